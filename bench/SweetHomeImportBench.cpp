@@ -1,6 +1,7 @@
 // A home of 400 walls, 100 rooms and 200 pieces sharing one small OBJ model read into a project,
 // next to TinyXML parsing the same "Home.xml" plus the same walls created through the command
-// object alone. Needs an X server: the environment starts the engine.
+// object alone; and homes of 1,000 to 100,000 walls. Needs an X server: the environment starts
+// the engine.
 #include "BenchGlobals.h"
 
 #include "Core/Commands/Command/CCommands.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -107,6 +109,43 @@ void BM_ImportHomePart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportHomePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A home of only walls, by their number: squares of four walls 3 m wide, 1 m apart, each its own
+// room, the file's order row by row. The import (joints, rooms, automatic floors and ceilings)
+// should grow with the walls, not with their square.
+void BM_ImportManyWalls(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    const int walls = int(state.range(0));
+    const int rooms = walls / 4, side = int(std::ceil(std::sqrt(double(rooms))));
+    std::ostringstream xml;
+    xml << "<home><level id='a' elevation='0' height='250'/>";
+    for (int i = 0; i < rooms; ++i) {
+        const int x = (i % side) * 400, y = (i / side) * 400;
+        const int xs[] = {x, x + 300, x + 300, x}, ys[] = {y, y, y + 300, y + 300};
+        for (int k = 0; k < 4; ++k)
+            xml << "<wall id='w" << i << "_" << k << "' level='a' xStart='" << xs[k] << "' yStart='" << ys[k]
+                << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
+    }
+    xml << "</home>";
+    const std::string home = xml.str();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
+            state.SkipWithError("the home was not read");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(walls);
+}
+BENCHMARK(BM_ImportManyWalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The parse alone plus the walls made through the command object, without rooms or furniture.
 void BM_ParseAndWallsAlone(benchmark::State& state) {

@@ -386,9 +386,23 @@ void CRoomDatabase::invalidateBuildingSlabs() {
         below->invalidateModel();
 }
 
+void CRoomDatabase::endDeferringRoomDrops() {
+    if (m_roomDropsDeferred > 0 && --m_roomDropsDeferred == 0 && m_roomDropDeferred) {
+        m_roomDropDeferred = false;
+        invalidateRooms();
+    }
+}
+
 void CRoomDatabase::invalidateRooms() {
     const bool replaying = isReplaying();
     m_slabsFromReplay = replaying && ((m_roomsValid && m_autoSlabsValid) || m_slabsFromReplay);
+    if (m_roomDropsDeferred > 0) {
+        m_roomDropDeferred = true;
+        m_rooms.clear();
+        m_roomsValid = false;
+        m_roomObjectsRegistered = false;
+        return;
+    }
     invalidateBuildingSlabs();
     if (m_pStorey) {
         if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
@@ -423,6 +437,12 @@ void CRoomDatabase::updateIfRequired(bool registerRoomObjects) {
     updateWallConnectionsIfRequired();
     updateWallExtentionsIfRequired();
     updateRoomsIfRequired();
+    // What follows makes, reshapes and labels automatic slabs only, each of which asks for the
+    // union of the user's slabs: that union is walked for once.
+    if (m_pStorey)
+        for (const ERoomSlabType type : {ERST_Floor, ERST_Ceiling})
+            m_pStorey->createAllRoomSlabsOfType(type, true, false);
+    const CBuildingStorey::UserSlabUnionsHeld held(m_pStorey);
     updateAutoSlabsIfRequired();
     if (registerRoomObjects)
         updateRoomObjectsRegistrationIfRequired();

@@ -69,6 +69,11 @@ public:
     // other types the automatic slabs.
     void invalidateWallConnections(int wallType);
     void invalidateRooms();
+    // While deferred, dropping the rooms drops only them; what else a drop tells (the portals of
+    // the slab openings, the slabs and the building's outline, the visibility volumes) is told
+    // once when the last deferral ends. For a reader that adds many walls before anything asks.
+    void beginDeferringRoomDrops() { ++m_roomDropsDeferred; }
+    void endDeferringRoomDrops();
     void invalidateAutoSlabs() { m_autoSlabsValid = false; }
     void invalidateRoomContoursWithNiches();
     bool areWallConnectionsValid() const { return m_wallConnectionsValid; }
@@ -177,6 +182,10 @@ private:
     void rebuildRooms();
 
     CBuildingStorey* m_pStorey;
+    // Whether a room may hold visibility volumes since they were all dropped.
+    bool m_anyVisibilityVolumes = false;
+    int m_roomDropsDeferred = 0;
+    bool m_roomDropDeferred = false;
     bool m_wallConnectionsValid = true;
     // The joints were marked for a rebuild only by an undo or redo, which gave them back.
     bool m_invalidatedByReplay = false;

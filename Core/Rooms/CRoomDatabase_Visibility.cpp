@@ -93,8 +93,12 @@ void CRoomDatabase::CRoom::registerVisibilityVolumes(const Ogre::MovableObject* 
 }
 
 void CRoomDatabase::invalidateAllVisibilityVolumes() {
+    // Asked for each product that changes: without volumes the rooms are not walked.
+    if (!m_anyVisibilityVolumes)
+        return;
     for (CRoom& room : m_rooms)
         room.visibilityVolumes.clear();
+    m_anyVisibilityVolumes = false;
 }
 
 void CRoomDatabase::invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner) {
@@ -125,6 +129,7 @@ void CRoomDatabase::buildVisibilityVolumesForCaster(const CVisibilityCaster& cas
     if (room < 0) {
         for (CRoom& each : m_rooms)
             each.registerVisibilityVolumes(caster.getCaster(), volumes);
+        m_anyVisibilityVolumes = true;
         return;
     }
     std::vector<const CProduct*> visited;
@@ -137,6 +142,7 @@ void CRoomDatabase::registerVisibilityVolumesRecursive(int room, const CVisibili
     if (room < 0 || room >= getRoomsCount() || volumes.empty())
         return;
     m_rooms[room].registerVisibilityVolumes(caster.getCaster(), volumes);
+    m_anyVisibilityVolumes = true;
     if (visited.size() > kPortalChainLimit) {
         CXLogMessage(CXLogTypeMessage, "WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)");
         return;

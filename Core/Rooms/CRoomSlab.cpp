@@ -92,14 +92,16 @@ CObjPointer<CRoomSlab> CRoomSlab::createAutoSlabFromShape(CSpatialStructure* par
                                                           const std::shared_ptr<CXBezierPath>& shape,
                                                           bool planAutoRepresentation) {
     CObjPointer<CRoomSlab> slab(new CRoomSlab(parent, type, true));
-    slab->moveTo(position, false);
-    slab->createRepresentation(PLAN_VIEW, captionScale);
-    if (planAutoRepresentation)
-        slab->setAutoRepresentationUsage(PLAN_VIEW, 1);
+    // Automatic before it moves: a user's slab that moves has every automatic slab of the storey
+    // made again, which for each of a storey's many new slabs costs the number of its products.
     if (!slab->isAutomatic()) {
         slab->setOptionFlags(slab->getOptionFlags() | OF_AutomaticSlab);
         slab->setProjectChangedFlags(0x4);
     }
+    slab->moveTo(position, false);
+    slab->createRepresentation(PLAN_VIEW, captionScale);
+    if (planAutoRepresentation)
+        slab->setAutoRepresentationUsage(PLAN_VIEW, 1);
     if (!(slab->getOptionFlags() & OF_ContourLocked)) {
         slab->setOptionFlags(slab->getOptionFlags() | OF_ContourLocked);
         slab->setStateFlags(SF_PlanDrawingChanged);

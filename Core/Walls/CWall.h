@@ -45,6 +45,10 @@ public:
         OF_Side1ForcedSecond = 0x80000,
         // The just-duplicated mark of documents up to version 207.
         OF_LegacyJustDuplicated = 0x100000,
+        // Kept by the joint rebuild where it lies inside other walls: a wall brought in with a
+        // home whose walls may lie inside one another. Of two walls lying exactly on each other
+        // the earlier still goes.
+        OF_KeptInsideOthers = 0x1000000,
     };
 
     // The plan outline in wall space: the body's rectangle with its corners moved to the joint
@@ -228,6 +232,11 @@ public:
     // their turns as they are read. Not stored: it only settles which of two walls lying exactly
     // on each other the joint rebuild keeps, which must not hang on their random identifiers.
     uint64_t getCreationOrder() const { return m_creationOrder; }
+    // Before the wall is added anywhere: the identifier it takes instead of the one it drew. A
+    // storey lists its walls and rebuilds their joints in the order of their identifiers, so a
+    // reader that hands its walls identifiers in the order it reads them gets the same joints
+    // from every reading.
+    void takeIdentifier(const _GUID& guid) { setGUID(guid); }
     void setCreationTool(int tool) { m_creationTool = tool; }
     float getArcRadius() const { return m_arcRadius; }
     float getArcPrecision() const { return m_arcPrecision; }

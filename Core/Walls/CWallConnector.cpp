@@ -33,6 +33,8 @@ bool boundsOverlap(const CXRect& a, const CXRect& b, float margin) {
            a.origin.y - margin <= b.getMaxY() + margin && b.origin.y - margin <= a.getMaxY() + margin;
 }
 
+bool keptInsideOthers(const CWall* wall) { return (wall->getOptionFlags() & CWall::OF_KeptInsideOthers) != 0; }
+
 bool hasAnyNeighbour(const CWall* wall) {
     return wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour();
 }
@@ -460,10 +462,13 @@ void CWallConnector::skipFullyCoveredByAnotherWalls() {
             // another is the one kept, whatever identifiers the two drew.
             const bool dropA = dA < 0.0002 && dB < 0.0002 ? a->getCreationOrder() < b->getCreationOrder()
                                                           : dB >= dA && dA < 0.0002;
-            if (dropA)
-                m_changes[i].changeFlags |= Change::CF_Skip | Change::CF_Remove;
-            else if (dB < 0.0002)
+            const bool identical = dA < 0.0002 && dB < 0.0002;
+            if (dropA) {
+                if (identical || !keptInsideOthers(a))
+                    m_changes[i].changeFlags |= Change::CF_Skip | Change::CF_Remove;
+            } else if (dB < 0.0002 && (identical || !keptInsideOthers(b))) {
                 m_changes[j].changeFlags |= Change::CF_Skip | Change::CF_Remove;
+            }
         }
     }
 }
@@ -537,7 +542,7 @@ void CWallConnector::removeDisconnectedCoveredWalls() {
         return;
     for (size_t i = 0; i < m_changes.size(); ++i) {
         Change& d = m_changes[i];
-        if (!active(d) || connected[i] || !boundsOverlap(boundOf(i), bounds, 0.0f))
+        if (!active(d) || connected[i] || keptInsideOthers(d.wall.get()) || !boundsOverlap(boundOf(i), bounds, 0.0f))
             continue;
         const CPolyContour* contour = d.wall->getContour();
         if (!contour)

@@ -7,6 +7,7 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace zelkcore {
 
@@ -86,12 +88,45 @@ struct SurfaceMaterial {
 bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
     float tallest = 0.0f;
     std::set<CBuildingStorey*> touched;
+    // Fresh identifiers, handed out in ascending order in the order of the file: the storey works
+    // its walls in the order of their identifiers, and identifiers drawn wall by wall would join
+    // the walls of one home, and find its rooms, otherwise from one import to the next.
+    std::vector<_GUID> identifiers;
+    if (!m_countingPass) {
+        for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
+             element = element->NextSiblingElement("wall")) {
+            identifiers.emplace_back();
+            ZelkCreateGuid(&identifiers.back());
+        }
+        std::sort(identifiers.begin(), identifiers.end(),
+                  [](const _GUID& a, const _GUID& b) { return ZelkCompareGuids(a, b) < 0; });
+    }
+    // Each wall added drops its storey's rooms, which tells the storey's openings and slabs; told
+    // once when all are in, the walls cost their number instead of its square.
+    std::vector<CRoomDatabase*> deferred;
+    if (!m_countingPass)
+        if (CBuilding* target = building())
+            for (const auto& product : target->getProducts())
+                if (product && product->isKindOf(ECI_BuildingStorey))
+                    if (CRoomDatabase* rooms = static_cast<CBuildingStorey*>(product.get())->getRoomDatabase()) {
+                        rooms->beginDeferringRoomDrops();
+                        deferred.push_back(rooms);
+                    }
+    struct EndDeferrals {
+        std::vector<CRoomDatabase*>& rooms;
+        ~EndDeferrals() {
+            for (CRoomDatabase* each : rooms)
+                each->endDeferringRoomDrops();
+        }
+    } endDeferrals{deferred};
+    size_t next = 0;
     for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
          element = element->NextSiblingElement("wall")) {
         if (needCancelForNewStep())
             return false;
         if (m_countingPass)
             continue;
+        const _GUID identifier = identifiers[next++];
         CSpatialStructure* owner = getOwnerByLevelID(text(element, "level"));
         if (!owner || !owner->isKindOf(ECI_BuildingStorey) || !has(element, "id"))
             continue;
@@ -113,6 +148,9 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
             CWall::createEmptyWall(owner, Ogre::Vector3(xStart, -yStart, 0.0f), storey->getHeight(), thickness);
         if (!wall)
             continue;
+        wall->takeIdentifier(identifier);
+        // The home may hold walls lying inside others: the user's walls, all of them kept.
+        wall->setOptionFlags(wall->getOptionFlags() | CWall::OF_KeptInsideOthers);
         wall->moveXYControlTo(2, CXPoint(xEnd, -yEnd), false);
         wall->addEmptyRepresentation(ELEVATION_VIEW);
         wall->createRepresentation(PLAN_VIEW, 1.0f);
@@ -121,15 +159,19 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
         parseWallSettings(element, wall, replaced, float(arcExtent));
         if (!replaced)
             m_project->getCommands(true)->addProductToSpatialStructure(wall.get(), owner, false);
-        storey->invalidateWallConnections(3);
         touched.insert(storey);
         tallest = std::max({tallest, height, heightAtEnd});
     }
     // Joined and their rooms found once all are in: after each wall it would cost the square of
     // their number, and each side takes its slot before its wall is added either way.
-    for (CBuildingStorey* storey : touched)
+    for (CRoomDatabase* each : deferred)
+        each->endDeferringRoomDrops();
+    deferred.clear();
+    for (CBuildingStorey* storey : touched) {
+        storey->invalidateWallConnections(3);
         if (CRoomDatabase* rooms = storey->getRoomDatabase())
             rooms->updateIfRequired(false);
+    }
     if (!m_countingPass && tallest > 0.0f && m_noLevels)
         if (CBuilding* target = building())
             if (CBuildingStorey* first = target->findStorey(0))

@@ -17,6 +17,7 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLight.h"
 #include "Core/Walls/COpenFilling.h"
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace quillotest {
@@ -470,6 +472,90 @@ TEST_F(SweetHomeImport, withoutLevelsTheStoreyTakesTheTallestWall) {
                           "<wall id='c' xStart='nan' yStart='0' xEnd='0' yEnd='300' height='900'/>"));
     EXPECT_EQ(home.all<CWall>(ECI_Wall).size(), 2u) << "no id, or a coordinate that is no number: skipped";
     EXPECT_NEAR(home.storey()->getHeight(), 3.0f, 1e-5);
+}
+
+// Three walls crowding one corner (a thin wall ending on a thicker one's end, a third overlapping
+// that one's side) join one way or another by the order they are worked in: the same home gives
+// the same rooms, numbered and outlined alike, from every import. Each import draws new identifiers
+// for its walls, so a few imports meet several orders of them.
+TEST_F(SweetHomeImport, theSameHomeGivesTheSameRoomsFromEveryImport) {
+    const struct {
+        float xStart, yStart, xEnd, yEnd, thickness;
+    } walls[] = {
+        // The outer walls.
+        {-4, -4, 843, -4, 26},
+        {843, -4, 843, 598.5f, 26},
+        {843, 598.5f, -4, 598.5f, 26},
+        {-4, 598.5f, -4, -4, 26},
+        // The crowded corner at (421, 341).
+        {325.57f, 99.67f, 325.57f, 341.27f, 7.5f},
+        {325.57f, 341.27f, 421, 341.24f, 7.5f},
+        {421, 341.24f, 421, 99.67f, 16},
+        {438.9f, 240.89f, 438.9f, 345.04f, 20},
+    };
+    std::ostringstream body;
+    body << "<level id='a' elevation='0' height='250'/>";
+    for (size_t i = 0; i < std::size(walls); ++i)
+        body << "<wall id='w" << i << "' level='a' xStart='" << walls[i].xStart << "' yStart='" << walls[i].yStart
+             << "' xEnd='" << walls[i].xEnd << "' yEnd='" << walls[i].yEnd << "' thickness='" << walls[i].thickness
+             << "'/>";
+    // The rooms in their numbering and the automatic slabs, to the millimetre.
+    const auto roomsOf = [](Home& home) {
+        std::ostringstream print;
+        const auto bounds = [&print](const CXRect& r) {
+            print << std::lround(r.origin.x * 1000) << ' ' << std::lround(r.origin.y * 1000) << ' '
+                  << std::lround(r.size.width * 1000) << ' ' << std::lround(r.size.height * 1000) << "; ";
+        };
+        CRoomDatabase* rooms = home.storey()->getRoomDatabase();
+        rooms->updateIfRequired(true);
+        for (int i = 0; i < rooms->getRoomsCount(); ++i)
+            if (const CPolyContour* contour = rooms->getRoomContour(i, false))
+                bounds(contour->getBounds());
+        std::vector<std::string> slabs;
+        for (CRoomSlab* slab : home.all<CRoomSlab>(ECI_RoomSlab))
+            if (slab->isAutomatic()) {
+                std::ostringstream one;
+                one << slab->getSlabType() << ' ' << std::lround(slab->getCachedArea() * 1000);
+                slabs.push_back(one.str());
+            }
+        std::sort(slabs.begin(), slabs.end());
+        for (const std::string& slab : slabs)
+            print << slab << "; ";
+        return print.str();
+    };
+    std::string first;
+    for (int import = 0; import < 10; ++import) {
+        Home home;
+        ASSERT_TRUE(home.read(body.str()));
+        const std::string rooms = roomsOf(home);
+        if (import == 0)
+            first = rooms;
+        EXPECT_EQ(rooms, first) << "import " << import;
+    }
+}
+
+// A thin wall lying inside a thick outer wall, joined to nothing, is the user's wall all the same:
+// the import keeps it, with its length.
+TEST_F(SweetHomeImport, aWallLyingInsideAnotherIsKept) {
+    Home home;
+    ASSERT_TRUE(home.read("<level id='a' elevation='0' height='250'/>"
+                          "<wall id='o1' level='a' xStart='0' yStart='-3' xEnd='1151.6' yEnd='-3' thickness='26'/>"
+                          "<wall id='o2' level='a' xStart='1151.6' yStart='-3' xEnd='1151.6' yEnd='492' "
+                          "thickness='26'/>"
+                          "<wall id='o3' level='a' xStart='1151.6' yStart='492' xEnd='0' yEnd='492' thickness='26'/>"
+                          "<wall id='o4' level='a' xStart='0' yStart='492' xEnd='0' yEnd='-3' thickness='26'/>"
+                          "<wall id='in' level='a' xStart='884.3876' yStart='3.8373299' xEnd='1001.5' "
+                          "yEnd='-1.4407774' thickness='7.5'/>"));
+    double length = 0.0;
+    size_t thin = 0;
+    for (CWall* wall : home.all<CWall>(ECI_Wall)) {
+        const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+        length += std::hypot(double(b.x - a.x), double(b.y - a.y));
+        thin += std::fabs(wall->getThickness() - 0.075f) < 1e-5f;
+    }
+    EXPECT_EQ(thin, 1u);
+    const double expected = 2 * 11.516 + 2 * 4.95 + std::hypot(10.015 - 8.843876, 0.0528111);
+    EXPECT_NEAR(length, expected, 1e-3);
 }
 
 TEST_F(SweetHomeImport, wallPatternsGiveThePlanLook) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -260,6 +261,30 @@ TEST(CInputHandlerView2DCreateWall, aWallEndingOnAnotherWallEndsTheChain) {
         EXPECT_TRUE(reached);
         EXPECT_TRUE(f.stack().canUndo());
         EXPECT_STREQ(f.stack().undoActionName(), "Insert Wall");
+    }
+}
+
+// A wall drawn with the tool exactly over a wall of a joined ring, either way along it: the storey
+// keeps the wall drawn last, joined into the ring in the old one's place.
+TEST(CInputHandlerView2DCreateWall, aWallDrawnOverAnotherIsTheOneKept) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "drawn back over it" : "drawn along it");
+        WallToolProject f;
+        f.chain({{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}});
+        const std::vector<CObjPointer<CWall>> ring = f.walls();
+        ASSERT_EQ(ring.size(), 4u);
+        if (reversed)
+            f.chain({{4, 0}, {0, 0}});
+        else
+            f.chain({{0, 0}, {4, 0}});
+        const std::vector<CObjPointer<CWall>> walls = f.walls();
+        ASSERT_EQ(walls.size(), 4u);
+        std::vector<CObjPointer<CWall>> drawn;
+        for (const CObjPointer<CWall>& wall : walls)
+            if (std::find(ring.begin(), ring.end(), wall) == ring.end())
+                drawn.push_back(wall);
+        ASSERT_EQ(drawn.size(), 1u) << "the wall drawn last stays";
+        EXPECT_TRUE(drawn.front()->isConnected());
     }
 }
 

@@ -304,6 +304,31 @@ TEST(CWallConnector, coveredAndTinyLooseWallsAreRemoved) {
     EXPECT_EQ(fixture.walls().size(), 3u);
 }
 
+// A wall marked to be kept inside others stays inside a thicker wall, where an unmarked one goes; of
+// two walls lying exactly on each other the earlier still goes.
+TEST(CWallConnector, aWallKeptInsideOthersStaysUnlessAWallIsDrawnExactlyOverIt) {
+    const auto keep = [](const CObjPointer<CWall>& wall) {
+        wall->setOptionFlags(wall->getOptionFlags() | CWall::OF_KeptInsideOthers);
+        return wall;
+    };
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "unmarked");
+        WallStorey inThick;
+        inThick.add({0, 0}, {4, 0}, 0.3f);
+        CObjPointer<CWall> thin = inThick.add({1, 0.05f}, {3, -0.02f}, 0.075f);
+        if (marked)
+            keep(thin);
+        rebuild(inThick);
+        EXPECT_EQ(inThick.walls().size(), marked ? 2u : 1u) << "inside a thicker wall";
+    }
+    WallStorey exact;
+    keep(exact.add({0, 0}, {4, 0}));
+    const CObjPointer<CWall> later = exact.add({0, 0}, {4, 0});
+    rebuild(exact);
+    ASSERT_EQ(exact.walls().size(), 1u);
+    EXPECT_EQ(exact.walls().front(), later);
+}
+
 // Of two walls lying exactly on each other the one made later stays, drawn either way: the order
 // the storey lists them in follows their random identifiers, so each case is made afresh many
 // times to meet both orders.

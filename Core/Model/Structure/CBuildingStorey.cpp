@@ -249,6 +249,10 @@ void CBuildingStorey::updateRoomSlabThicknesses(bool floors, bool ceilings, bool
 
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slabType, bool skipAutomatic,
                                                                          bool withoutHoles) const {
+    if (skipAutomatic && m_userSlabUnionsHeld > 0)
+        for (const RoomSlabsUnion& entry : m_roomSlabUnions)
+            if (entry.slabType == slabType && entry.skipAutomatic && entry.withoutHoles == withoutHoles)
+                return entry.contour ? std::make_unique<CPolyContour>(*entry.contour) : nullptr;
     // The slabs taken and their contours as they are now; an automatic slab's own contour is
     // made from the union of the others, so it is not asked while they are.
     std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;

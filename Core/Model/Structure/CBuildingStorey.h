@@ -107,6 +107,25 @@ public:
     std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
     // How many times a union of the storey's floors or ceilings was actually made.
     std::size_t getRoomSlabUnionsMade() const { return m_roomSlabUnionsMade; }
+    // While one lives, the unions of the user's own floors or ceilings (automatic ones left out)
+    // are taken as kept without walking the storey's products: for work that changes only
+    // automatic slabs, each of which asks for that union.
+    class UserSlabUnionsHeld {
+    public:
+        explicit UserSlabUnionsHeld(const CBuildingStorey* storey) : m_storey(storey) {
+            if (m_storey)
+                ++m_storey->m_userSlabUnionsHeld;
+        }
+        ~UserSlabUnionsHeld() {
+            if (m_storey)
+                --m_storey->m_userSlabUnionsHeld;
+        }
+        UserSlabUnionsHeld(const UserSlabUnionsHeld&) = delete;
+        UserSlabUnionsHeld& operator=(const UserSlabUnionsHeld&) = delete;
+
+    private:
+        const CBuildingStorey* m_storey;
+    };
     // Clamps the thickness of the floors and/or ceilings again to what the storey and its building
     // slabs allow, through the undoable or the plain command object.
     void updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable);
@@ -136,6 +155,7 @@ private:
     };
     mutable std::vector<RoomSlabsUnion> m_roomSlabUnions;
     mutable std::size_t m_roomSlabUnionsMade = 0;
+    mutable int m_userSlabUnionsHeld = 0;
 };
 
 } // namespace zelkcore

@@ -190,6 +190,30 @@ TEST(LevelPlan, droppedRoomsMakeTheSlabOpeningsOfTheStoreyAndOfTheOneBelowFindTh
     EXPECT_EQ(upperHole->getRoomHintForSide(0), 1) << "the storey above keeps its portals";
 }
 
+// Drops while deferred drop the rooms at once and tell the openings once, when the last deferral
+// ends; a deferral without a drop tells nothing.
+TEST(LevelPlan, roomDropsDeferredTellTheSlabOpeningsOnceTheLastDeferralEnds) {
+    StoreyProject p;
+    CObjPointer<CSlabOpening> hole = CSlabOpening::createEmptySlabOpening(p.ground, Ogre::Vector3(1, 1, 0));
+    ASSERT_TRUE(hole);
+    p.ground->addProduct(hole.get());
+    CRoomDatabase* rooms = p.ground->getRoomDatabase();
+    hole->setRoomHintForSide(0, 1);
+    rooms->beginDeferringRoomDrops();
+    rooms->endDeferringRoomDrops();
+    EXPECT_EQ(hole->getRoomHintForSide(0), 1) << "nothing dropped";
+    rooms->beginDeferringRoomDrops();
+    rooms->beginDeferringRoomDrops();
+    rooms->invalidateRooms();
+    rooms->invalidateRooms();
+    EXPECT_FALSE(rooms->areRoomsValid());
+    EXPECT_EQ(hole->getRoomHintForSide(0), 1) << "not told while deferred";
+    rooms->endDeferringRoomDrops();
+    EXPECT_EQ(hole->getRoomHintForSide(0), 1) << "one deferral still runs";
+    rooms->endDeferringRoomDrops();
+    EXPECT_NE(hole->getRoomHintForSide(0), 1) << "told when the last ends";
+}
+
 int ringsOf(const CXBezierPath& path) {
     int rings = 0;
     for (int i = 0; i < path.getElementCount(); ++i) {
