@@ -214,6 +214,31 @@ TEST(CRoomSlabCaption, aClickOnTheCaptionPicksTheFloorBeforeWhatStandsOnIt) {
     EXPECT_EQ(picked.get(), table.get());
 }
 
+// A floor made after the chair that stands in it comes later in the storey's list, yet lies under
+// the chair: off the caption a click on the chair, or just beside its edge, takes the chair before
+// the floor, and the next click the floor.
+TEST(CRoomSlabCaption, aProductInARoomMadeAfterItIsPickedBeforeTheRoom) {
+    RoomsProject p;
+    CObjPointer<PickableProduct> chair(new PickableProduct(p.ground, CXRect(4, 2.5f, 1, 1)));
+    p.ground->addProduct(chair.get());
+    CObjPointer<CRoomSlab> floor = userFloor(p, CXRect(0, 0, 6, 4));
+    floor->updateCaptionText();
+    ASSERT_EQ(p.ground->getProducts().back().get(), floor.get()) << "the floor comes last";
+    for (const CXPoint& at : {CXPoint(4.9f, 3.4f), CXPoint(5.005f, 3.0f)}) {
+        SCOPED_TRACE(at.x);
+        ASSERT_FALSE(floor->pickTextLabel(at, 0.01f));
+        CObjPointer<CProduct> picked;
+        ASSERT_TRUE(p.ground->pickXYProduct(at, 0.01f, picked, nullptr, nullptr, false));
+        EXPECT_EQ(picked.get(), chair.get());
+        ASSERT_TRUE(p.ground->pickXYProduct(at, 0.01f, picked, nullptr, chair.get(), false));
+        EXPECT_EQ(picked.get(), floor.get()) << "the next click goes below the chair";
+    }
+    // Beside the chair, the floor.
+    CObjPointer<CProduct> picked;
+    ASSERT_TRUE(p.ground->pickXYProduct(CXPoint(5.5f, 3.0f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), floor.get());
+}
+
 bool hasPoint(const CXBezierPath& path, const CXPoint& point) {
     for (int i = 0; i < path.getElementCount(); ++i) {
         CXPoint p;

@@ -187,11 +187,9 @@ TEST(QuilloHomeFile, aHomeSavedAndReopenedSavesTheSameBytes) {
 
 // The home opened again: a user clicks the chair in the plan near one of its corners, off the
 // room's caption over its middle, and asks the 3D view to show the selection, which puts the
-// camera in the room looking down at the chair: its texture shows, on the floor's colour.
-// Off: after the click and "View object in 3D" the middle of the 3D view shows neither the
-// texture's green and white squares nor the floor's colour in its lower corners, so either the
-// click does not select the chair or the view does not go to it.
-TEST(QuilloHomeFile, DISABLED_aChairPickedInThePlanAndShownIn3DShowsItsTextureOnTheFloor) {
+// camera in the room looking down at the chair: its texture shows, on the floor's colour. The home
+// makes its room after its furniture: the click must take the chair that stands over the room.
+TEST(QuilloHomeFile, aChairPickedInThePlanAndShownIn3DShowsItsTextureOnTheFloor) {
     TemporaryFolder folder;
     TemporaryFolder home;
     const std::string file = (kHomes / "home.sh3d").string();
@@ -219,7 +217,7 @@ TEST(QuilloHomeFile, DISABLED_aChairPickedInThePlanAndShownIn3DShowsItsTextureOn
     }
     ASSERT_TRUE(found) << "no chair";
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
@@ -235,7 +233,7 @@ TEST(QuilloHomeFile, DISABLED_aChairPickedInThePlanAndShownIn3DShowsItsTextureOn
     ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     // The 3D view alone, where the plan was.
-    ASSERT_TRUE(show3DViewAlone("home"));
+    ASSERT_TRUE(show3DViewAlone("home", printed)) << printed.all().toStdString();
     QString error;
     const QImage screen = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(screen.isNull()) << error.toStdString();
