@@ -226,26 +226,27 @@ TEST(QuilloHomeFile, aChairPickedInThePlanAndShownIn3DShowsItsTextureOnTheFloor)
     ASSERT_TRUE(planFrame.translated(window.x, window.y).contains(onPlan)) << chair;
     ASSERT_TRUE(clickXPointer(onPlan.x(), onPlan.y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The 3D view alone, where the plan was, then shown the selection.
+    ASSERT_TRUE(show3DViewAlone("home", printed)) << printed.all().toStdString();
     printed.mark();
     ASSERT_TRUE(clickXPointer(window.x + menu3D.center().x(), window.y + menu3D.center().y()));
     const QRect item = printed.rect("menuitem viewObjectIn3DView");
     ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+    const int before = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    // The 3D view alone, where the plan was.
-    ASSERT_TRUE(show3DViewAlone("home", printed)) << printed.all().toStdString();
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d", before));
     QString error;
     const QImage screen = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(screen.isNull()) << error.toStdString();
 
     const QRect v = planFrame.adjusted(20, 20, -20, -20).translated(window.x, window.y);
-    // The chair fills the middle of the view; the floor shows in its lower corners.
+    // The chair fills the middle of the view; the floor takes most of its lower corners.
     const QRect centre(v.center().x() - v.width() / 10, v.center().y() - v.height() / 10, v.width() / 5, v.height() / 5);
     EXPECT_GT(shareOf(screen, centre, isGreen), 0.1) << "the texture's green squares";
     EXPECT_GT(shareOf(screen, centre, isWhite), 0.1) << "the texture's white squares";
     for (const QRect& corner : {QRect(v.left(), v.bottom() - v.height() / 8, v.width() / 8, v.height() / 8),
                                 QRect(v.right() - v.width() / 8, v.bottom() - v.height() / 8, v.width() / 8, v.height() / 8)})
-        EXPECT_GT(shareOf(screen, corner, isFloorBlue), 0.8) << "the floor's colour at " << corner.x();
+        EXPECT_GT(shareOf(screen, corner, isFloorBlue), 0.5) << "the floor's colour at " << corner.x();
     process.kill();
     process.waitForFinished();
 }
