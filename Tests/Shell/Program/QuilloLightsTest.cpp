@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -225,6 +226,18 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
     const std::string path = writeHouse(folder);
     ASSERT_FALSE(path.empty());
     const std::string original = contentsOf(path);
+    // Where the controls lie: one start that grabs and quits. Each zone's run starts from a copy of
+    // the home that start left, as a second start of the program.
+    TemporaryFolder probed;
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString probe = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, probed, status);
+    ASSERT_EQ(status, 0) << probe.toStdString();
+    const QRect tab = frameOf(probe, "lightstab"), evening = frameOf(probe, "evening");
+    const QRect time = frameOf(probe, "timefield"), toggle = frameOf(probe, "lamptoggle");
+    const QRect view3D = frameOf(probe, "3d");
+    ASSERT_FALSE(tab.isEmpty() || evening.isEmpty() || time.isEmpty() || toggle.isEmpty() || view3D.isEmpty())
+        << probe.toStdString();
     for (const char* zone : {"Asia/Tokyo", "UTC"}) {
         SCOPED_TRACE(zone);
         {
@@ -232,16 +245,11 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
             reset << original;
         }
         TemporaryFolder home;
-        int status = -1;
-        const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-        const QString probe =
-            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
-        ASSERT_EQ(status, 0) << probe.toStdString();
-        const QRect tab = frameOf(probe, "lightstab"), evening = frameOf(probe, "evening");
-        const QRect time = frameOf(probe, "timefield"), toggle = frameOf(probe, "lamptoggle");
-        const QRect view3D = frameOf(probe, "3d");
-        ASSERT_FALSE(tab.isEmpty() || evening.isEmpty() || time.isEmpty() || toggle.isEmpty() || view3D.isEmpty())
-            << probe.toStdString();
+        std::error_code copied;
+        std::filesystem::copy(probed.path(), home.path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              copied);
+        ASSERT_FALSE(copied) << copied.message();
 
         QProcess process;
         QProcessEnvironment environment = programEnvironment(home);
