@@ -2,6 +2,7 @@
 
 #include "Core/Qt/CInPlaceTextEditorQt.h"
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/IDrawLayer.h"
 
@@ -128,6 +129,7 @@ void CPlanWidgetQt::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     callQtHandler("plan paint", [&] { paintLayers(painter); });
+    CShownFramesQt::frameShownAfterFlush(this);
 }
 
 void CPlanWidgetQt::paintLayers(QPainter& painter) {

@@ -1,6 +1,7 @@
 #include "Core/Qt/CView3DWidgetQt.h"
 
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include <QAbstractNativeEventFilter>
@@ -111,8 +112,11 @@ void CView3DWidgetQt::paintEvent(QPaintEvent*) {
     // The render window may have come after the widget was shown.
     if (!m_exposeListener || m_exposeListener->m_windows.empty())
         listenToRenderWindowExposes();
+    bool drawn = false;
     if (auto controller = m_controller.lock())
-        callQtHandler("3D view paint", [&] { controller->drawScene(true); });
+        callQtHandler("3D view paint", [&] { drawn = controller->drawScene(true); });
+    if (drawn)
+        CShownFramesQt::frameShown(this);
 }
 
 void CView3DWidgetQt::listenToRenderWindowExposes() {

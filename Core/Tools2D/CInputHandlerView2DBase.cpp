@@ -135,7 +135,7 @@ void CInputHandlerView2DBase::constructArcSegmentAngleLabel(
     constexpr double kTwoPi = 6.283185307179586;
     constexpr double kPi = 3.141592653589793;
     constexpr double kPointSize = 0.00035277777;
-    const auto wrapped = [kTwoPi](double a) {
+    const auto wrapped = [](double a) {
         a = std::fmod(a, kTwoPi);
         return a < 0.0 ? a + kTwoPi : a;
     };

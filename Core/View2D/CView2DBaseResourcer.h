@@ -118,8 +118,8 @@ public:
     void setVisibleRect(const CXRect& rect) { m_visibleRect = rect; }
 
     // The distance within which tools and gluing snap, in model units.
-    virtual void setSnapSens(float distance) { m_snapSens = distance; }
-    virtual float getSnapSens() const { return m_snapSens; }
+    void setSnapSens(float distance) override { m_snapSens = distance; }
+    float getSnapSens() const override { return m_snapSens; }
 
     // Metrics, in model units unless named in points (Pt).
     float getOnePointLineWidth() const;

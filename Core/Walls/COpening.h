@@ -114,7 +114,7 @@ public:
     bool getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint& openingPoint) const override;
 
     // An opening without a filling, or with a door, can be walked through.
-    bool canBeTraversed() const;
+    bool canBeTraversed() const override;
     bool isUpright() const;
     float getThicknessSplitRatio() const { return m_thicknessSplitRatio; }
     void setThicknessSplitRatio(float ratio);

@@ -19,7 +19,6 @@ namespace zelkcore {
 
 namespace {
 
-constexpr uint64_t kGeometryLock = 0x8000;
 // Below this an outline has no width to scale from: the move keeps the scale.
 constexpr float kMinScalableWidth = 1e-6f;
 

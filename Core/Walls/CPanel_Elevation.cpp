@@ -18,8 +18,6 @@ namespace zelkcore {
 
 namespace {
 
-// Option bit: the outline's points may not be edited.
-constexpr uint64_t kGeometryLock = 0x8000;
 // Below this width or height the shape's bounds cannot be scaled back from their size: the new
 // origin divides by it.
 constexpr float kMinResizableSize = 1e-6f;

@@ -23,7 +23,6 @@ namespace zelkcore {
 namespace {
 
 constexpr float kFloatEpsilon = 1.1920929e-7f;
-constexpr double kTwoPi = 6.283185307179586;
 const char* const kFirstSideMaterial = "{7aab4d66-75f4-6743-bfdb-e7d72898935b}";
 const char* const kSecondSideMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";
 

@@ -191,27 +191,31 @@ TEST(CRoomSlabCaption, theCaptionHandleYieldsToTheOutlinesAndIsTheOnlyOneOfAnAut
     EXPECT_NEAR(automatic->getXYHandleLocation(CRoomSlab::kCaptionHandle).x, 11.0f, 1e-3f) << "but its caption moves";
 }
 
-// A click on a floor's caption takes the floor although a table stands over it, and the next click
-// there the table; off the caption the table is on top.
-TEST(CRoomSlabCaption, aClickOnTheCaptionPicksTheFloorBeforeWhatStandsOnIt) {
+// A floor lies under what stands on it, its caption too: a click on a table, on the caption over
+// it, off the caption or just beside the table's edge, takes the table and the next click there
+// the floor.
+TEST(CRoomSlabCaption, aClickOnWhatStandsOnAFloorPicksItBeforeTheFloorAndItsCaption) {
     RoomsProject p;
     CObjPointer<CRoomSlab> floor = userFloor(p, CXRect(0, 0, 6, 4));
     floor->updateCaptionText();
     const CXPoint caption = floor->getXYHandleLocation(CRoomSlab::kCaptionHandle);
     ASSERT_NEAR(caption.x, 3.0f, 1e-4f);
     ASSERT_TRUE(floor->pickTextLabel(caption, 0.01f));
-    CObjPointer<PickableProduct> table(new PickableProduct(p.ground, CXRect(1, 1, 4, 2)));
+    CObjPointer<PickableProduct> table(new PickableProduct(p.ground, CXRect(3, 1, 2, 2.5f)));
     p.ground->addProduct(table.get());
 
+    const CXPoint offCaption(4.9f, 3.4f), besideEdge(5.005f, 3.0f);
+    ASSERT_FALSE(floor->pickTextLabel(offCaption, 0.01f) || floor->pickTextLabel(besideEdge, 0.01f));
+    for (const CXPoint& at : {caption, offCaption, besideEdge}) {
+        SCOPED_TRACE(at.x);
+        CObjPointer<CProduct> picked;
+        ASSERT_TRUE(p.ground->pickXYProduct(at, 0.01f, picked, nullptr, nullptr, false));
+        EXPECT_EQ(picked.get(), table.get());
+    }
+    // Without a view only the caption picks the floor.
     CObjPointer<CProduct> picked;
-    ASSERT_TRUE(p.ground->pickXYProduct(caption, 0.01f, picked, nullptr, nullptr, false));
-    EXPECT_EQ(picked.get(), floor.get());
-    ASSERT_TRUE(p.ground->pickXYProduct(caption, 0.01f, picked, nullptr, floor.get(), false));
-    EXPECT_EQ(picked.get(), table.get()) << "the next click goes below the floor";
-    const CXPoint offCaption(4.9f, 2.9f);
-    ASSERT_FALSE(floor->pickTextLabel(offCaption, 0.01f));
-    ASSERT_TRUE(p.ground->pickXYProduct(offCaption, 0.01f, picked, nullptr, nullptr, false));
-    EXPECT_EQ(picked.get(), table.get());
+    ASSERT_TRUE(p.ground->pickXYProduct(caption, 0.01f, picked, nullptr, table.get(), false));
+    EXPECT_EQ(picked.get(), floor.get()) << "the next click goes below the table";
 }
 
 bool hasPoint(const CXBezierPath& path, const CXPoint& point) {

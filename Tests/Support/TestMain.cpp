@@ -13,6 +13,11 @@
 // formats are the C locale's (a test that needs another sets its own), no desktop's theme, style
 // or scaling reaches the toolkit and no override changes the GL driver. The programs that tests
 // start inherit all of it.
+//
+// A test skips when what it needs is missing (a local fake server that cannot start, a package a
+// developer did not install). Where everything is installed, as scripts/test makes sure, a skip
+// means a check that did not run: with QUILLO_SKIP_IS_FAILURE set (and not "0") a skipped test
+// fails, with the reason it gave.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,6 +50,28 @@ void useOnlyWhatSetupInstalls() {
         unsetenv(name);
 }
 
+// Turns a skip into a failure of the same test. It must hear the test's end before the result
+// printer does, so that the printer reports the failure: end events reach listeners last added
+// first.
+class CSkipIsFailure : public testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const testing::TestInfo& test) override {
+        const testing::TestResult* result = test.result();
+        if (!result || !result->Skipped())
+            return;
+        std::string reasons;
+        for (int i = 0; i < result->total_part_count(); ++i)
+            if (result->GetTestPartResult(i).skipped())
+                reasons += std::string("\n") + result->GetTestPartResult(i).message();
+        ADD_FAILURE() << "the test skipped, and QUILLO_SKIP_IS_FAILURE makes a skip a failure:" << reasons;
+    }
+};
+
+bool skipIsFailure() {
+    const char* value = std::getenv("QUILLO_SKIP_IS_FAILURE");
+    return value && *value && std::string(value) != "0";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +86,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (data + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    if (skipIsFailure())
+        testing::UnitTest::GetInstance()->listeners().Append(new CSkipIsFailure);
     const int result = RUN_ALL_TESTS();
     if (result != 0) {
         std::fprintf(stderr, "The data folder of the failed tests, with their engine log, is kept: %s\n", data.c_str());

@@ -53,7 +53,7 @@ class CRoofSide;
 class CRoomSlab;
 class CSelection;
 class CSpatialStructure;
-class CTextureTransform;
+struct CTextureTransform;
 class CView2DBaseResourcer;
 class CView2DPanelHostResourcer;
 class CWall;

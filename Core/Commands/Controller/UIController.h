@@ -37,7 +37,7 @@ class CView3DResourcer;
 class CViewResourcer;
 class CXColor;
 class CXDateTime;
-class CXFontDescriptor;
+struct CXFontDescriptor;
 struct CTextureTransform;
 
 // The core's bridge to the user interface of one document. The platform layer derives from it;

@@ -10,7 +10,7 @@ namespace zelkcore {
 class CProject;
 
 // Puts a queued elevation back at its place in the printing queue, or takes it out again.
-class CUndoActionEVPrintingElement : public CUndoAction {
+class CUndoActionEVPrintingElement final : public CUndoAction {
 public:
     CUndoActionEVPrintingElement(CProject* project, size_t index, const EVPrintingElement& element, bool insert);
     void Invoke() override;

@@ -12,7 +12,7 @@ namespace zelkcore {
 class CProject;
 
 // Glues a released product again by the sides it had.
-class CUndoActionGlueObjectToElement : public CUndoAction {
+class CUndoActionGlueObjectToElement final : public CUndoAction {
 public:
     CUndoActionGlueObjectToElement(CProject* project, CProduct* product, uint16_t gluedBy, CElement* element);
     void Invoke() override;

@@ -12,7 +12,7 @@ namespace zelkcore {
 class CProject;
 
 // Puts a removed material slot back where it was, with its name and transform.
-class CUndoActionInsertMaterial : public CUndoAction {
+class CUndoActionInsertMaterial final : public CUndoAction {
 public:
     CUndoActionInsertMaterial(CProject* project, CElement* element, unsigned slot, const std::string& material, const CTextureTransform& transform);
     void Invoke() override;

@@ -13,7 +13,7 @@ namespace zelkcore {
 class CProject;
 
 // Gives an element back the material contour and the slots its runs had before a rebuild.
-class CUndoActionRebuildMaterialContour : public CUndoAction {
+class CUndoActionRebuildMaterialContour final : public CUndoAction {
 public:
     CUndoActionRebuildMaterialContour(CProject* project, CBuildingElement* element, std::shared_ptr<CXBezierPath> contour, std::vector<MaterialContourSubset> subsets);
     void Invoke() override;

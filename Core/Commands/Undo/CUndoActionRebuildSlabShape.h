@@ -11,7 +11,7 @@ namespace zelkcore {
 class CProject;
 
 // Gives a floor or ceiling back the plan shape (in the storey's plan) and location it had.
-class CUndoActionRebuildSlabShape : public CUndoAction {
+class CUndoActionRebuildSlabShape final : public CUndoAction {
 public:
     CUndoActionRebuildSlabShape(CProject* project, CRoomSlab* slab, std::shared_ptr<CXBezierPath> shape,
                                 const Ogre::Vector3& location);

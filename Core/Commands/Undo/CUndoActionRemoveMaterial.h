@@ -9,7 +9,7 @@ namespace zelkcore {
 class CProject;
 
 // Removes an inserted material slot again.
-class CUndoActionRemoveMaterial : public CUndoAction {
+class CUndoActionRemoveMaterial final : public CUndoAction {
 public:
     CUndoActionRemoveMaterial(CProject* project, CElement* element, unsigned slot);
     void Invoke() override;

@@ -10,7 +10,7 @@ namespace zelkcore {
 class CProject;
 
 // Scales a product back by the inverse of the factor it was scaled by, along the same axes.
-class CUndoActionScaleProduct : public CUndoAction {
+class CUndoActionScaleProduct final : public CUndoAction {
 public:
     CUndoActionScaleProduct(CProject* project, CProduct* product, float factor, EAxesCombination axes);
     void Invoke() override;

@@ -11,7 +11,7 @@ namespace zelkcore {
 class CProject;
 
 // Gives an element back the material contour it had: a copy of it, or none.
-class CUndoActionSetMaterialContour : public CUndoAction {
+class CUndoActionSetMaterialContour final : public CUndoAction {
 public:
     CUndoActionSetMaterialContour(CProject* project, CBuildingElement* element, std::shared_ptr<CXBezierPath> contour);
     void Invoke() override;

@@ -9,7 +9,7 @@ namespace zelkcore {
 class CProject;
 
 // Gives a roof side back the base line, segments and faces it had before a rebuild.
-class CUndoActionSetRoofSideShape : public CUndoAction {
+class CUndoActionSetRoofSideShape final : public CUndoAction {
 public:
     CUndoActionSetRoofSideShape(CProject* project, CRoofSide* side, CRoofSideShape shape);
     void Invoke() override;

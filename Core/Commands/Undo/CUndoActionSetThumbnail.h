@@ -11,7 +11,7 @@ class CXImage;
 
 // The project's preview mode and custom picture, set together as one undoable change: undo puts
 // back the mode and the picture it replaced (and redo the new ones again).
-class CUndoActionSetThumbnail : public CUndoAction {
+class CUndoActionSetThumbnail final : public CUndoAction {
 public:
     CUndoActionSetThumbnail(CProject* project, int mode, std::shared_ptr<CXImage> image);
     void Invoke() override;

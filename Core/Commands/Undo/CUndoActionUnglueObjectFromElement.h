@@ -12,7 +12,7 @@ namespace zelkcore {
 class CProject;
 
 // Releases the sides a gluing added.
-class CUndoActionUnglueObjectFromElement : public CUndoAction {
+class CUndoActionUnglueObjectFromElement final : public CUndoAction {
 public:
     CUndoActionUnglueObjectFromElement(CProject* project, CProduct* product, uint16_t gluedBy, CElement* element);
     void Invoke() override;

@@ -121,7 +121,7 @@ const std::string& CXClipboard::StorageItemFormatType() {
     return type;
 }
 
-CXClipboard::CXClipboard(bool clear) : m_pasteboard(CXPasteboard::general()), m_isGeneral(true), m_isWritable(clear) {
+CXClipboard::CXClipboard(bool clear) : m_pasteboard(CXPasteboard::general()), m_isWritable(clear) {
     if (clear && m_pasteboard)
         m_pasteboard->clearContents();
 }

@@ -73,7 +73,6 @@ private:
 
     std::shared_ptr<CXPasteboard> m_pasteboard;
     std::shared_ptr<CXPasteboardItem> m_item;
-    bool m_isGeneral = false;
     bool m_isWritable = false;
 };
 

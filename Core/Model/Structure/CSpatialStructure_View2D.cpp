@@ -1,7 +1,6 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include "Core/Foundation/Graphics/CX2DContext.h"
-#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
@@ -85,35 +84,20 @@ bool CSpatialStructure::pickXYProduct(const CXPoint& point, float tolerance, COb
     if (pickBackwards(m_auxiliaryProducts, m_auxiliaryProducts.size(), local, tolerance, result, view, previous,
                       pickLocked, [](const CProduct& p) { return !isPicture(p); }))
         return true;
-    // A floor's caption lies over whatever stands in the room: under it the room slabs are tried
-    // before everything else, so that a click on the caption takes the floor, and the next click
-    // the products below.
-    const bool onCaption = std::any_of(m_products.begin(), m_products.end(), [&](const CObjPointer<CProduct>& p) {
-        return p && p->getClassId() == ECI_RoomSlab && static_cast<const CRoomSlab*>(p.get())->pickTextLabel(local, tolerance);
-    });
-    if (onCaption) {
-        Products work;
-        work.reserve(m_products.size());
-        for (const auto& p : m_products)
-            if (p && p->getClassId() != ECI_RoomSlab)
-                work.push_back(p);
-        for (const auto& p : m_products)
-            if (p && p->getClassId() == ECI_RoomSlab)
-                work.push_back(p);
-        const auto at = std::find_if(work.begin(), work.end(),
-                                     [&](const CObjPointer<CProduct>& p) { return previous && p.get() == previous; });
-        if (pickBackwards(work, static_cast<size_t>(at - work.begin()), local, tolerance, result, view, previous,
-                          pickLocked, nullptr))
-            return true;
-    } else if (previous) {
+    // A room lies under whatever stands in it, its caption too: the room slabs, first in the
+    // list, are tried last, so that a click on a chair in a room takes the chair, wherever the
+    // room's caption lies, and the next click there the room.
+    if (previous) {
         const CObjPointer<CProduct> holder(previous->getRefCount() > 0 ? previous : nullptr);
         const auto it = holder ? findProduct(holder) : m_products.end();
         const size_t end = it == m_products.end() ? m_products.size() : static_cast<size_t>(it - m_products.begin());
         if (pickBackwards(m_products, end, local, tolerance, result, view, previous, pickLocked, nullptr))
             return true;
     } else {
-        // An exact hit anywhere wins over a near one higher up.
-        if (pickBackwards(m_products, m_products.size(), local, 0.0f, result, view, nullptr, pickLocked, nullptr) ||
+        // An exact hit anywhere wins over a near one higher up, but a near hit on a product over
+        // a room wins over the room.
+        if (pickBackwards(m_products, m_products.size(), local, 0.0f, result, view, nullptr, pickLocked,
+                          [](const CProduct& p) { return p.getClassId() != ECI_RoomSlab; }) ||
             pickBackwards(m_products, m_products.size(), local, tolerance, result, view, nullptr, pickLocked, nullptr))
             return true;
     }

@@ -36,4 +36,19 @@ inline bool show3DViewAlone(const char* title) {
                         10000);
 }
 
+// The same, for a program started with "--print-frames": true once the 3D view has put a frame at
+// its new size on the screen.
+inline bool show3DViewAlone(const char* title, Printed& printed) {
+    const int before = printed.framesDrawn("3d");
+    return playInWindow(title,
+                        {{"Control_L", true, 30},
+                         {"Alt_L", true, 30},
+                         {"1", true, 30},
+                         {"1", false, 30},
+                         {"Alt_L", false, 30},
+                         {"Control_L", false, 30}},
+                        10000) &&
+           printed.waitForFrameDrawn("3d", before);
+}
+
 } // namespace quillotest

@@ -8,6 +8,7 @@
 #include "Tests/Support/XPointer.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -231,6 +232,46 @@ public:
                 return line->mid(name.size() + 1).split(' ');
         return QStringList();
     }
+    // The number of the latest frame the view ("plan", "3d" or "elevation") put on the screen, as
+    // a program started with "--print-frames" prints them; 0 before its first.
+    int framesDrawn(const QString& view) {
+        poll();
+        // Whole lines only: a line still being written is read at the next look.
+        for (qsizetype end = m_text.indexOf('\n', m_scanned); end >= 0; end = m_text.indexOf('\n', m_scanned)) {
+            const QStringList words = m_text.mid(m_scanned, end - m_scanned).split(' ');
+            if (words.size() == 3 && words[0] == "drawn")
+                m_frames[words[1]] = words[2].toInt();
+            m_scanned = end + 1;
+        }
+        return m_frames.value(view, 0);
+    }
+    // Waits until the view has put a frame numbered above `after` on the screen: a frame drawn
+    // after what the test did when it read `framesDrawn`. False, with a failure, when none came
+    // within `ms` (a bound for a busy machine: frames come far sooner on a quiet one).
+    bool waitForFrameDrawn(const QString& view, int after = 0, int ms = 60000) {
+        if (QTest::qWaitFor([&] { return framesDrawn(view) > after; }, ms))
+            return true;
+        ADD_FAILURE() << "the program put no frame of its " << view.toStdString() << " view after frame " << after
+                      << " on the screen within " << ms << " ms";
+        return false;
+    }
+    // Reads the screen at each frame of the view after frame `after` until `holds` (which reads
+    // the pixels of the frame just drawn) is true; false when no frame within `ms` made it so.
+    // For a change that a frame already on its way when the test acted may not show yet.
+    bool waitForDrawnFrameWhere(const QString& view, int after, const std::function<bool()>& holds, int ms = 60000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        int seen = after;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int latest = framesDrawn(view);
+            if (latest > seen) {
+                seen = latest;
+                if (holds())
+                    return true;
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
     QRect rect(const QString& name, int ms = 20000) {
         const QStringList words = waitFor(name, ms);
         return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())
@@ -246,6 +287,9 @@ private:
     QProcess& m_process;
     QString m_text;
     qsizetype m_from = 0;
+    // Where the look for frame lines goes on, and the latest frame of each view seen so far.
+    qsizetype m_scanned = 0;
+    QHash<QString, int> m_frames;
 };
 
 // The export panel's controls, as the program printed them when File > Export to File... opened it.

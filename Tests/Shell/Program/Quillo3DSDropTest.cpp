@@ -124,7 +124,7 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     }
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
@@ -172,8 +172,9 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     EXPECT_GT((after.lights[0] - after.lights[1]).length(), 1.0f);
 
     // An empty corner of the plan takes the selection's marks off the boxes.
+    const int selected = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(window.x + planFrame.left() + 12, window.y + planFrame.top() + 12));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d", selected));
     QString error;
     const QImage shown = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();

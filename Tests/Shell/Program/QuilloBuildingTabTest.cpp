@@ -178,9 +178,11 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
         ASSERT_FALSE(frame.isEmpty()) << probe.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-frames"}));
+    Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const auto planInk = [&] { return darkPixels(screenShot(), plan.translated(window.x, window.y)); };
     const auto click = [&](const QPoint& at) {
         ASSERT_TRUE(clickXPointer(window.x + at.x(), window.y + at.y()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -189,15 +191,18 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
     ASSERT_NO_FATAL_FAILURE(click(QPoint(tabs.x() + tabs.width() * 11 / 12, tabs.center().y())));
     const SavedBuilding start = readBuilding(path);
     ASSERT_EQ(start.heights.size(), 1u);
-    const int groundInk = darkPixels(screenShot(), plan.translated(window.x, window.y));
+    ASSERT_TRUE(printed.waitForFrameDrawn("plan") && printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
+    const int groundInk = planInk();
     ASSERT_GT(groundInk, 200) << "the walls show in the plan";
 
     // A second storey above, current: its plan is empty.
+    int planFrames = printed.framesDrawn("plan");
     ASSERT_NO_FATAL_FAILURE(click(addStorey.center()));
     const SavedBuilding two = saveAndRead(path);
     ASSERT_EQ(two.heights.size(), 2u);
     EXPECT_EQ(two.current, 1);
-    EXPECT_LT(darkPixels(screenShot(), plan.translated(window.x, window.y)), groundInk / 4);
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("plan", planFrames, [&] { return planInk() < groundInk / 4; }))
+        << planInk() << " dark pixels against " << groundInk;
 
     // Card k where it shows with storey `current` flat, in the picture's frame.
     const int h = std::max(2 * IBuildingView::kSpacing + IBuildingView::kCardHeight, scroll.height() - 2);
@@ -210,10 +215,12 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
         EXPECT_GE(row, 0);
         return QPoint(picture.center().x(), picture.y() + h - row);
     };
+    planFrames = printed.framesDrawn("plan");
     ASSERT_NO_FATAL_FAILURE(click(cardAt(0, 1)));
     const SavedBuilding lower = saveAndRead(path);
     EXPECT_EQ(lower.current, 0);
-    EXPECT_GT(darkPixels(screenShot(), plan.translated(window.x, window.y)), groundInk / 2);
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("plan", planFrames, [&] { return planInk() > groundInk / 2; }))
+        << planInk() << " dark pixels against " << groundInk;
 
     // 2.8 typed into the storey height.
     ASSERT_NO_FATAL_FAILURE(click(height.center()));
@@ -251,14 +258,16 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
         EXPECT_GT(colours.size(), 200) << "the preview is not one colour";
     }
     ASSERT_NO_FATAL_FAILURE(play({"Up", "Left"}, 1500, kSheet));
+    const int frames3D = printed.framesDrawn("3d");
     ASSERT_NO_FATAL_FAILURE(play({"Tab", "Return"}, 2500, kSheet));
     const SavedBuilding roofed = saveAndRead(path);
     ASSERT_EQ(roofed.heights.size(), 2u) << "a loft storey over the walls";
     EXPECT_TRUE(roofed.lofts[1]);
     EXPECT_TRUE(roofed.roofs[1]);
     EXPECT_EQ(roofed.gableSides, 2) << "a gable roof has two gable ends";
-    EXPECT_GT(changedPixels(beforeRoof, screenShot(), view3D.translated(window.x, window.y)), 500)
-        << "the roof shows above the walls";
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", frames3D, [&] {
+        return changedPixels(beforeRoof, screenShot(), view3D.translated(window.x, window.y)) > 500;
+    })) << "the roof shows above the walls";
 
     ASSERT_NO_FATAL_FAILURE(pressShortcut("z", false));
     const SavedBuilding undone = saveAndRead(path);

@@ -192,7 +192,8 @@ TEST(QuilloColladaDrop, theMirroredBoxShowsItsLitSideAsItsMirrorImageDoes) {
     ASSERT_TRUE(planFrame.contains(origin)) << output.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-frames"}));
+    Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     const QRect onScreen = view3D.translated(window.x, window.y);
@@ -202,8 +203,9 @@ TEST(QuilloColladaDrop, theMirroredBoxShowsItsLitSideAsItsMirrorImageDoes) {
     // The camera stands on the row's line of symmetry.
     EXPECT_LT(std::abs(after.group.x), 0.1f) << after.group;
     // Clicking an empty corner of the plan takes the selection's marks off the boxes.
+    const int selected = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(window.x + planFrame.left() + 12, window.y + planFrame.top() + 12));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d", selected));
     QString error;
     const QImage shown = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(shown.isNull()) << error.toStdString();

@@ -161,18 +161,21 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
         << output.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     const QPoint corner(window.x, window.y);
     const QRect shown3D = view3D.translated(corner);
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
     const QImage bare = screenIn(shown3D);
 
     // The door dragged from its cell onto the south wall's middle.
     const QPoint from = cells.at(doorCell).center() + corner, to = onPlan(kDoorAt) + corner;
+    const int beforeDoor = printed.framesDrawn("3d");
     ASSERT_TRUE(dragXPointer(from.x(), from.y(), to.x(), to.y(), 30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The 3D view draws the door once the drop has cut the wall.
+    printed.waitForDrawnFrameWhere("3d", beforeDoor, [&] { return changesBetween(bare, screenIn(shown3D)).count > 400; });
     saveInWindow(kTitle, path);
     const std::vector<SavedDoor> doors = savedDoors(path);
     ASSERT_EQ(doors.size(), 1u) << process.readAll().toStdString();
@@ -202,8 +205,11 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
     const QRect ok = printed.rect("RoofAssistant/RoofOK");
     ASSERT_FALSE(ok.isEmpty()) << "no roof assistant\n" << printed.all().toStdString();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int beforeRoof = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    printed.waitForDrawnFrameWhere("3d", beforeRoof, [&] {
+        return changesBetween(withDoor, screenIn(shown3D)).count > shown3D.width() * shown3D.height() / 50;
+    });
     const QImage roofed = screenIn(shown3D);
     // The storey list names the storey the plan now shows.
     EXPECT_GT(darkPixels(screenIn(storeys.adjusted(4, 4, -24, -4).translated(corner))), 10)

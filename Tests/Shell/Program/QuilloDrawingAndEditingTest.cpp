@@ -107,11 +107,12 @@ TEST(QuilloDrawingAndEditing, gridUnderWallsLengthShownRightFaceKeptLiveLengthZo
         << probe.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     const int cx = window.x + plan.center().x(), cy = window.y + plan.center().y();
+    ASSERT_TRUE(printed.waitForFrameDrawn("plan")) << printed.all().toStdString();
 
     // The grid's grey (under a half-clear fill it would read about 160) shows nowhere inside the
     // wall's band, though grid lines cross it every metre.

@@ -88,7 +88,8 @@ TEST(QuilloHomeFurniture, theChairShowsItsTextureIn3DAndAClickOnItSelectsIt) {
     ASSERT_FALSE(planFrame.width() < 200 || planFrame.height() < 150) << output.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-frames"}));
+    Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("furniture", window));
     ASSERT_TRUE(waitFor([&] { return !autosavedCopy(home).empty(); }, 30000)) << "no autosaved copy";
@@ -98,7 +99,7 @@ TEST(QuilloHomeFurniture, theChairShowsItsTextureIn3DAndAClickOnItSelectsIt) {
     ASSERT_EQ(furniture, 1u) << "the chair";
     ASSERT_GE(slabs, 1u) << "the room's floor";
     // The home opens on its plan; Ctrl+Alt+1 shows the 3D view alone in the plan's place.
-    ASSERT_TRUE(show3DViewAlone("furniture"));
+    ASSERT_TRUE(show3DViewAlone("furniture", printed));
 
     QString error;
     const QImage screen = screenAsXwdReadsIt(&error);

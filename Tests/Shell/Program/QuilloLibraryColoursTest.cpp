@@ -136,10 +136,11 @@ TEST(QuilloLibraryColours, theShippedArmchairAndSofaWearTheirColoursAndTheWindow
     ASSERT_FALSE(frame.isEmpty()) << probe.toStdString();
 
     QProcess process;
-    startProgram(process, home, path);
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-frames"}));
+    Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
     const QImage screen = screenShot();
     const QRect view(window.x + frame.left(), window.y + frame.top(), frame.width(), frame.height());
     const auto at = [&](const Ogre::Vector3& point) { return colourAt(screen, view, pixelOf(point, view.size())); };

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -225,6 +226,18 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
     const std::string path = writeHouse(folder);
     ASSERT_FALSE(path.empty());
     const std::string original = contentsOf(path);
+    // Where the controls lie: one start that grabs and quits. Each zone's run starts from a copy of
+    // the home that start left, as a second start of the program.
+    TemporaryFolder probed;
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString probe = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, probed, status);
+    ASSERT_EQ(status, 0) << probe.toStdString();
+    const QRect tab = frameOf(probe, "lightstab"), evening = frameOf(probe, "evening");
+    const QRect time = frameOf(probe, "timefield"), toggle = frameOf(probe, "lamptoggle");
+    const QRect view3D = frameOf(probe, "3d");
+    ASSERT_FALSE(tab.isEmpty() || evening.isEmpty() || time.isEmpty() || toggle.isEmpty() || view3D.isEmpty())
+        << probe.toStdString();
     for (const char* zone : {"Asia/Tokyo", "UTC"}) {
         SCOPED_TRACE(zone);
         {
@@ -232,33 +245,31 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
             reset << original;
         }
         TemporaryFolder home;
-        int status = -1;
-        const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-        const QString probe =
-            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
-        ASSERT_EQ(status, 0) << probe.toStdString();
-        const QRect tab = frameOf(probe, "lightstab"), evening = frameOf(probe, "evening");
-        const QRect time = frameOf(probe, "timefield"), toggle = frameOf(probe, "lamptoggle");
-        const QRect view3D = frameOf(probe, "3d");
-        ASSERT_FALSE(tab.isEmpty() || evening.isEmpty() || time.isEmpty() || toggle.isEmpty() || view3D.isEmpty())
-            << probe.toStdString();
+        std::error_code copied;
+        std::filesystem::copy(probed.path(), home.path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              copied);
+        ASSERT_FALSE(copied) << copied.message();
 
         QProcess process;
         QProcessEnvironment environment = programEnvironment(home);
         environment.insert("TZ", zone);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+        process.start(QUILLO_EXECUTABLE, {"--print-frames", QString::fromStdString(path)});
         ASSERT_TRUE(process.waitForStarted(30000));
+        Printed printed(process);
         XWindowFrame window;
         ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
         const QRect sky(window.x + view3D.left() + 4, window.y + view3D.top() + 4, view3D.width() - 8,
                         view3D.height() - 8);
+        ASSERT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
         const double day = brightness(sky);
 
         ASSERT_NO_FATAL_FAILURE(click(window, tab));
         ASSERT_NO_FATAL_FAILURE(click(window, evening, 1200));
         ASSERT_NO_FATAL_FAILURE(click(window, time, 300));
+        const int beforeTyped = printed.framesDrawn("3d");
         ASSERT_TRUE(playInWindow(kTitle,
                                  {{"Control_L", true, 30},
                                   {"a", true, 30},
@@ -277,11 +288,14 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
                                   {"0", true, 30},
                                   {"0", false, 30},
                                   {"Return", true, 30},
-                                  {"Return", false, 1500}},
+                                  {"Return", false, 30}},
                                  10000));
         // At 18:30 in December the sun is well below the horizon of the project's place.
-        const double dusk = brightness(sky);
-        EXPECT_LT(dusk, day - 10.0) << "the 3D pane darkens: " << day << " at 13:00, " << dusk << " at 18:30";
+        double dusk = day;
+        EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", beforeTyped, [&] {
+            dusk = brightness(sky);
+            return dusk < day - 10.0;
+        })) << "the 3D pane darkens: " << day << " at 13:00, " << dusk << " at 18:30";
         const SavedLights timed = saveAndRead(path);
         EXPECT_EQ(timed.mode, CProject::EDM_Custom);
         EXPECT_EQ(timed.dateTime, CXDateTime::fromGregorianDate(2026, 12, 15, 18, 30, 0.0f).microseconds());

@@ -135,11 +135,12 @@ TEST(QuilloMaterialDrop, aPngDroppedOnAWallAsMaterialPaintsItsSideAndUndoesInOne
     ASSERT_GT(view3D.width(), 200) << output.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     const QRect screen3D = view3D.translated(window.x, window.y);
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
     const int magentaBefore = magentaPixels(screen3D);
     const Saved before = saveAndRead(path);
     ASSERT_TRUE(before.painted.empty()) << "a white wall at the start";

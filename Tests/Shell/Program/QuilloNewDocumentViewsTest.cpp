@@ -89,7 +89,7 @@ TEST(QuilloNewDocumentViews, the3DViewLooksAtTheDrawnWallsAndTheReopenedDocument
     QProcess process;
     process.setProcessEnvironment(programEnvironment(home));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList{"--print-dialogs"});
+    process.start(QUILLO_EXECUTABLE, QStringList{"--print-dialogs", "--print-frames"});
     ASSERT_TRUE(process.waitForStarted(30000));
     Printed printed(process);
     XWindowFrame window;
@@ -106,17 +106,22 @@ TEST(QuilloNewDocumentViews, the3DViewLooksAtTheDrawnWallsAndTheReopenedDocument
     pause(600);
     ASSERT_TRUE(playInWindow("Untitled", {{"Escape", true, 30}, {"Escape", false, 300}}, 5000));
 
+    // The 3D view beside the plan, first shown now, looks at the walls once its size settled.
+    const QRect shown = view3D.translated(at);
+    const int before3D = printed.framesDrawn("3d");
     ASSERT_TRUE(playInWindow("Untitled",
                              {{"Control_L", true, 30},
                               {"Alt_L", true, 30},
                               {"3", true, 30},
                               {"3", false, 30},
                               {"Alt_L", false, 30},
-                              {"Control_L", false, 3000}},
+                              {"Control_L", false, 30}},
                              10000));
-    const QRect shown = view3D.translated(at);
-    const QImage day = screenShot();
-    EXPECT_GT(wallPixels(day, shown), shown.width() * shown.height() / 50) << "no wall in the 3D view";
+    QImage day;
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", before3D, [&] {
+        day = screenShot();
+        return wallPixels(day, shown) > shown.width() * shown.height() / 50;
+    })) << "no wall in the 3D view";
 
     // 3D View > Daytime > Evening dims the lawn by the view's lower left corner, away from the
     // walls and the navigation controls.
@@ -128,8 +133,8 @@ TEST(QuilloNewDocumentViews, the3DViewLooksAtTheDrawnWallsAndTheReopenedDocument
     const QRect evening = printed.rect("menuitem daytimeEvening");
     ASSERT_FALSE(evening.isEmpty()) << printed.all().toStdString();
     ASSERT_TRUE(glideXPointer(daytime.right() - 4, daytime.center().y(), evening.center().x(), evening.center().y(), 4));
+    const int beforeEvening = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(evening.center().x(), evening.center().y()));
-    pause(2500);
     const QRect lawn(shown.left() + 4, shown.bottom() - shown.height() / 8, shown.width() / 5, shown.height() / 10);
     const auto brightness = [&](const QImage& screen) {
         double sum = 0;
@@ -138,8 +143,12 @@ TEST(QuilloNewDocumentViews, the3DViewLooksAtTheDrawnWallsAndTheReopenedDocument
                 sum += qGray(screen.pixel(x, y));
         return sum / (lawn.width() * lawn.height());
     };
-    const double dayLawn = brightness(day), eveningLawn = brightness(screenShot());
-    EXPECT_LT(eveningLawn, dayLawn - 3.0) << "the evening lawn " << eveningLawn << ", by day " << dayLawn;
+    const double dayLawn = brightness(day);
+    double eveningLawn = dayLawn;
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", beforeEvening, [&] {
+        eveningLawn = brightness(screenShot());
+        return eveningLawn < dayLawn - 3.0;
+    })) << "the evening lawn " << eveningLawn << ", by day " << dayLawn;
 
     // Saved under a name, the camera stands south-west of the walls and above them, looking at
     // their middle.

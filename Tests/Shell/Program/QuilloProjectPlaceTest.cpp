@@ -136,7 +136,7 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
         << probe.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
@@ -145,7 +145,9 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     clickAt(QPoint(window.x + tab.center().x(), window.y + tab.center().y()), 1000);
     const Saved before = saveAndRead(path);
     ASSERT_EQ(before.city, "Oslo (Norway)");
+    ASSERT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
     const QImage oslo = screenIn(sky);
+    const int framesInOslo = printed.framesDrawn("3d");
 
     // The location dialog: three letters search, the first row is taken, OK.
     printed.mark();
@@ -162,8 +164,11 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     EXPECT_EQ(placed.zone, "America/Argentina/Buenos_Aires");
     EXPECT_NEAR(placed.latitude, -34.60f, 0.01f);
     EXPECT_NEAR(placed.longitude, -58.45f, 0.01f);
-    const QImage buenosAires = screenIn(sky);
-    EXPECT_GT(meanDifference(oslo, buenosAires), 5.0) << "16:00 is after sunset in Oslo, day in Buenos Aires";
+    QImage buenosAires;
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", framesInOslo, [&] {
+        buenosAires = screenIn(sky);
+        return meanDifference(oslo, buenosAires) > 5.0;
+    })) << "16:00 is after sunset in Oslo, day in Buenos Aires";
 
     ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'z', 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -176,11 +181,14 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     // The clock's hand at 3 o'clock in the afternoon: pressed there, dragged a little, let go.
     const QPoint centre(window.x + clock.x() + clock.width() / 2, window.y + clock.y() + clock.height() / 2);
     const int reach = std::min(clock.width(), clock.height()) * 35 / 100;
+    const int framesBeforeClock = printed.framesDrawn("3d");
     ASSERT_NO_FATAL_FAILURE(dragXPointer(centre + QPoint(reach / 2, 0), centre + QPoint(reach, 0)));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     const Saved afternoon = saveAndRead(path);
     EXPECT_EQ(afternoon.dateTime, CXDateTime::fromGregorianDate(2026, 12, 15, 15, 0, 0.0f).microseconds());
-    EXPECT_GT(meanDifference(buenosAires, screenIn(sky)), 0.5) << "the sun moved";
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("3d", framesBeforeClock,
+                                               [&] { return meanDifference(buenosAires, screenIn(sky)) > 0.5; }))
+        << "the sun moved";
 
     // Plan > Units > More Settings... opens on the measurements.
     ASSERT_NO_FATAL_FAILURE(chooseMenuPath(printed, window, planMenu, {"Units", "measureMenuMoreSettingsAction"}));

@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Qt/CPlanWidgetQt.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/Qt/CXSocketWatcherQt.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -85,6 +86,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -554,6 +556,11 @@ int quilloMain(int argc, char** argv) {
     // With it, for tests that put an opener of their own first on PATH: the addresses the program
     // opens in the browser are printed and still handed to the desktop's opener.
     bool openUrls = false;
+    // For tests that read the screen: each frame a document window's plan, 3D view or elevation
+    // puts on the screen is printed as "drawn <view> <n>" (views named as the grab names them, n
+    // counting that view's frames in all windows from 1), so that a test reads the pixels of a
+    // frame it knows was drawn.
+    bool printFrames = false;
     // A second one, with it: the front window is drawn and grabbed into the file that follows,
     // and where its views lie is printed.
     std::string grabPath;
@@ -568,6 +575,8 @@ int quilloMain(int argc, char** argv) {
             printDialogs = true;
         if (std::strcmp(argv[i], "--open-urls") == 0)
             openUrls = true;
+        if (std::strcmp(argv[i], "--print-frames") == 0)
+            printFrames = true;
         if (std::strcmp(argv[i], "--grab-after-start") == 0 && i + 1 < argc)
             grabPath = argv[i + 1];
         if (std::strcmp(argv[i], "--perform-after-start") == 0 && i + 1 < argc)
@@ -585,7 +594,7 @@ int quilloMain(int argc, char** argv) {
             if (arguments[i] == "--grab-after-start" || arguments[i] == "--perform-after-start")
                 ++i;
             else if (arguments[i] != "--quit-after-start" && arguments[i] != "--print-dialogs" &&
-                     arguments[i] != "--open-urls")
+                     arguments[i] != "--open-urls" && arguments[i] != "--print-frames")
                 files.push_back(arguments[i].toStdString());
         }
         zelkcore::CXToolkitServicesQt services;
@@ -605,6 +614,22 @@ int quilloMain(int argc, char** argv) {
                 return !openUrls || QDesktopServices::openUrl(url);
             });
         }
+        if (printFrames)
+            zelkcore::CShownFramesQt::setListener([counts = std::map<std::string, int>()](QWidget* view) mutable {
+                const auto* window = dynamic_cast<const IMainWindow*>(view->window());
+                if (!window)
+                    return;
+                const char* name = view == window->get2DView()          ? "plan"
+                                   : view == window->get3DView()        ? "3d"
+                                   : view == window->getElevationView() ? "elevation"
+                                                                        : nullptr;
+                // A frame drawn while the 3D view's size settles is replaced by one at the settled
+                // size, and may leave a band undrawn meanwhile.
+                if (!name || (view == window->get3DView() && window->get3DView()->isResizeSettling()))
+                    return;
+                std::printf("drawn %s %d\n", name, ++counts[name]);
+                std::fflush(stdout);
+            });
         CXAlertPresenterQt presenter;
         zelkcore::CXAlertPresenter::install(&presenter);
         installTextureOpenPanel();
