@@ -4,6 +4,7 @@
 #include "Core/Environment/CTextureOpenPanel.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -117,9 +118,16 @@ std::shared_ptr<CXData> CGlobals::getValidImageDataFromFile(const std::string& p
     bool isDirectory = false;
     if (!CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
         return nullptr;
+    CXFileManager::FileInfo info;
+    if (!CXFileManager::getFileInfo(path, info) || info.size > CXPictureLimits::kMaxFileBytes) {
+        CXLogMessage(0, "CGlobals: the picture %s is larger than a texture may be", path.c_str());
+        return nullptr;
+    }
     return CXData::dataWithContentsOfFile(path.c_str());
 }
 
+// A picture beyond the picture limits (its file's size, or the size its header declares) is
+// refused before it is decoded.
 bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::string& path, const std::string& name) {
     if (path.empty())
         return false;
@@ -127,6 +135,11 @@ bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::stri
     while (true) {
         std::string extension;
         if (const std::shared_ptr<CXData> data = getValidImageDataFromFile(current, extension)) {
+            // The decoder allocates what the header declares: a few bytes can claim gigabytes.
+            if (!CXPictureLimits::isDataAllowed(data->bytes(), data->length())) {
+                CXLogMessage(0, "CGlobals: the texture %s is no picture within the picture limits", current.c_str());
+                return false;
+            }
             try {
                 // The stream only borrows the bytes; the image decodes them into its own buffer.
                 Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(data->bytes()), data->length(),
@@ -180,7 +193,11 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
     const std::string finalPath = tempFolder + "/" + fileName;
     const std::string temporaryPath = finalPath + ".tmp";
 
-    const int limit = APGetTextureSizeLimit();
+    // Nothing larger than the 3D view draws is kept: the setting, and never beyond the largest
+    // texture the renderer takes.
+    int limit = APGetTextureSizeLimit();
+    if (getMaxTextureSize() > 0 && (limit <= 0 || limit > getMaxTextureSize()))
+        limit = getMaxTextureSize();
     const uint32_t width = image.getWidth(), height = image.getHeight();
     if (limit > 0 && (width > uint32_t(limit) || height > uint32_t(limit))) {
         const bool wide = width >= height;

@@ -409,7 +409,6 @@ void CWavefrontObjImporter::createProgramMaterials() {
         // same name, or an identical earlier import) is not this import's to take away.
         CImportedMaterialBuilder::Options options;
         options.lookUpTexture = true;
-        options.useUnresolvedTexturePath = m_createQLMaterials;
         options.navigator = &m_navigator;
         options.reuseEngineMaterialOfName = true;
         options.applyFiltersAndClamp = true;
