@@ -38,13 +38,19 @@ using Lights = std::vector<CObjPointer<CLight>>;
 const Ogre::Matrix4 kMirrorX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
 // Ends the import's listing of stored meshes however the import leaves: a listing left open
-// would refuse every later import.
+// would refuse every later import. A listing another import began is that import's to end.
 class ImportScope {
 public:
-    ImportScope() { CGlobals::beginImport(); }
-    ~ImportScope() { CGlobals::endImport(); }
+    ImportScope() : m_began(CGlobals::beginImport()) {}
+    ~ImportScope() {
+        if (m_began)
+            CGlobals::endImport();
+    }
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
+
+private:
+    const bool m_began;
 };
 
 Ogre::Matrix4 transformOf(const CPlacement& placement) {
