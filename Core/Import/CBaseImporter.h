@@ -215,21 +215,11 @@ public:
                                   bool use32Bit, int backFaceVertexOffset, bool doubleSided);
 
     // --- Formats ---
-    // Each made by its format's plug-in, which registers it under the format's extensions.
-    static std::shared_ptr<CBaseImporter> createDaeImporter(const std::string& path, bool importBackFaces,
-                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes,
-                                                            bool importLines);
-    static std::shared_ptr<CBaseImporter> create3dsImporter(const std::string& path, bool importBackFaces,
-                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes);
-    static std::shared_ptr<CBaseImporter> createFbxImporter(const std::string& path, bool importBackFaces,
-                                                            int64_t splitToInstances, bool mergeSubmeshes,
-                                                            bool importLines);
+    // Made by its format's plug-in; the other formats' plug-ins register their factories under
+    // their extensions (registerFactory), which createImporter picks from.
     static std::shared_ptr<CBaseImporter> createObjImporter(const std::string& path, bool importBackFaces,
                                                             int64_t splitToInstances, bool mergeSubmeshes, int upAxis,
                                                             const std::string& modelUnits);
-    static std::shared_ptr<CBaseImporter> createSkpImporter(const std::string& path, bool importBackFaces,
-                                                            bool splitToInstances, bool mergeSubmeshes,
-                                                            bool importLines);
 
 protected:
     CImportingFilesNavigator m_navigator;
