@@ -258,6 +258,39 @@ TEST_F(WavefrontObjImport, twoCornerFacesAreLineStripsAndTrianglesAfterThemGetNo
         EXPECT_EQ(mesh.normals[index], Ogre::Vector3::UNIT_Z);
 }
 
+TEST_F(WavefrontObjImport, lineElementsBecomeLineListsAndPointElementsAreLeftOut) {
+    TemporaryFolder folder;
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 0 1\nvt 0 0\nvt 1 1\n";
+    write(folder.path() / "lines.obj", points + "l 1 2 3\r\n  l 3/1 4/2\np 2\n");
+    write(folder.path() / "mixed.obj", points + "f 1 2 3\nl 1 4\np 1 2\nf 1 3 4\nl 2 4\n");
+    CProject project(nullptr, CProject::SKY_None);
+    CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(PLAN_VIEW);
+
+    const Imported lines = importFile(structure, folder.path() / "lines.obj");
+    ASSERT_TRUE(lines.product) << "a model of lines alone";
+    const StoredMesh lineMesh = storedOf(lines.product.get());
+    ASSERT_EQ(lineMesh.submeshes.size(), 1u);
+    EXPECT_EQ(lineMesh.submeshes[0].operationType, Ogre::RenderOperation::OT_LINE_LIST);
+    // Two segments of the first polyline and one of the second.
+    ASSERT_EQ(lineMesh.submeshes[0].indices.size(), 6u);
+    std::vector<Ogre::Vector3> ends;
+    for (uint32_t index : lineMesh.submeshes[0].indices)
+        ends.push_back(lineMesh.positions.at(index));
+    EXPECT_EQ(ends[1], ends[2]);
+    EXPECT_EQ(ends[3], ends[4]);
+    EXPECT_NE(ends[0], ends[5]);
+
+    const Imported mixed = importFile(structure, folder.path() / "mixed.obj");
+    ASSERT_TRUE(mixed.product);
+    std::vector<std::pair<int, size_t>> kinds;
+    for (const auto& submesh : storedOf(mixed.product.get()).submeshes)
+        kinds.emplace_back(submesh.operationType, submesh.indices.size());
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, size_t>>{{Ogre::RenderOperation::OT_TRIANGLE_LIST, 3},
+                                                          {Ogre::RenderOperation::OT_LINE_LIST, 2},
+                                                          {Ogre::RenderOperation::OT_TRIANGLE_LIST, 3},
+                                                          {Ogre::RenderOperation::OT_LINE_LIST, 2}}));
+}
+
 TEST_F(WavefrontObjImport, materialsComeFromTheLibraryBesideTheModel) {
     TemporaryFolder folder;
     std::vector<uint8_t> pixels(4 * 4 * 4, 200);
