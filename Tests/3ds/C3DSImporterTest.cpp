@@ -31,6 +31,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -500,8 +501,10 @@ TEST_F(ThreeDSImport, anExceptionInsideTheWalkStillEndsTheImport) {
     EXPECT_TRUE(import("instanced.3ds", 2));
 }
 
-// A box mesh shown by a chain of object nodes, each the parent of the next.
-void writeNodeChain(const fs::path& path, int depth) {
+// A box mesh shown by a chain of object nodes, each the parent of the next, each scaled and
+// turned by the given key values.
+void writeNodeChain(const fs::path& path, int depth, std::array<float, 3> scaling = {1, 1, 1},
+                    std::array<float, 3> axis = {0, 0, 1}) {
     Lib3dsFile* file = lib3ds_file_new();
     Lib3dsMesh* mesh = lib3ds_mesh_new("box");
     lib3ds_matrix_identity(mesh->matrix);
@@ -523,8 +526,14 @@ void writeNodeChain(const fs::path& path, int depth) {
         position->value[0] = 1.0f;
         lib3ds_lin3_track_insert(&node->data.object.pos_track, position);
         Lib3dsLin3Key* scale = lib3ds_lin3_key_new();
-        scale->value[0] = scale->value[1] = scale->value[2] = 1.0f;
+        for (int k = 0; k < 3; ++k)
+            scale->value[k] = scaling[size_t(k)];
         lib3ds_lin3_track_insert(&node->data.object.scl_track, scale);
+        Lib3dsQuatKey* rotation = lib3ds_quat_key_new();
+        for (int k = 0; k < 3; ++k)
+            rotation->axis[k] = axis[size_t(k)];
+        rotation->angle = 3.14159265f;
+        lib3ds_quat_track_insert(&node->data.object.rot_track, rotation);
         lib3ds_file_insert_node(file, node);
     }
     ASSERT_TRUE(lib3ds_file_save(file, path.string().c_str()));
@@ -546,6 +555,30 @@ TEST_F(ThreeDSImport, nodesNestedBeyondTheBoundAreRefusedAndWithinItImportWhole)
     ASSERT_TRUE(product);
     const auto pieces = furnitureOf(product.get());
     EXPECT_EQ(pieces.size(), C3DSImporter::kMaxNodeDepth);
+}
+
+TEST_F(ThreeDSImport, nodesThatFlattenSpaceOrTurnAboutNoAxisImportAsUnscaledAndUnturned) {
+    TemporaryFolder folder;
+    const struct {
+        const char* file;
+        std::array<float, 3> scale, axis;
+    } cases[] = {
+        {"flat.3ds", {0, 1, 1}, {0, 0, 1}},
+        {"tiny.3ds", {1e-30f, 1e-30f, 1e-30f}, {0, 0, 1}},
+        {"no_axis.3ds", {1, 1, 1}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeNodeChain(folder.path() / c.file, 3, c.scale, c.axis);
+        C3DSImporter importer((folder.path() / c.file).string(), false, 2, false);
+        zelkcore::CBaseImporterExtras extras;
+        const CObjPointer<CProduct> product = importer.importNative(structure, extras);
+        ASSERT_TRUE(product);
+        for (const auto& [furniture, world] : furnitureOf(product.get()))
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column)
+                    EXPECT_TRUE(std::isfinite(world[row][column]));
+    }
 }
 
 TEST_F(ThreeDSImport, anImportLeavesTheListingOfStoredMeshesItDidNotOpen) {
