@@ -4,6 +4,8 @@
 #include "Core/Environment/CTextureOpenPanel.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXFreeImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -22,6 +24,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <unistd.h>
 
@@ -88,6 +91,17 @@ bool findDuplicate(std::string& path, const std::string& folder, const Listing& 
 
 bool isReadableFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
+// Nothing larger than the 3D view draws is kept: the setting, and never beyond the largest
+// texture the renderer takes.
+int textureSideLimit(const CGlobals& globals) {
+    int limit = globals.APGetTextureSizeLimit();
+    if (globals.getMaxTextureSize() > 0 && (limit <= 0 || limit > globals.getMaxTextureSize()))
+        limit = globals.getMaxTextureSize();
+    return limit;
+}
+
+bool loadPicture(Ogre::Image& image, const std::string& path, const std::string& name, int maxSide);
+
 } // namespace
 
 void CGlobals::setTextureOpenPanelHandler(TextureOpenPanelHandler handler) { openPanelHandler() = std::move(handler); }
@@ -102,10 +116,12 @@ bool runTextureOpenPanel(const CGlobals::TextureOpenPanel& panel, std::string& c
 bool CGlobals::importTexture(const std::string& path, std::string& outName) {
     Ogre::Image image;
     const std::string name = CXFileManager::lastPathComponent(path);
-    if (!loadTextureWithDialogIfNeeded(image, path, name))
+    if (!loadPicture(image, path, name, textureSideLimit(*this)))
         return false;
     return importTexture(image, name, outName);
 }
+
+
 
 std::shared_ptr<CXData> CGlobals::getValidImageDataFromFile(const std::string& path, std::string& extension) {
     extension = CXFileManager::pathExtension(path);
@@ -117,16 +133,90 @@ std::shared_ptr<CXData> CGlobals::getValidImageDataFromFile(const std::string& p
     bool isDirectory = false;
     if (!CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
         return nullptr;
+    CXFileManager::FileInfo info;
+    if (!CXFileManager::getFileInfo(path, info) || info.size > CXPictureLimits::kMaxFileBytes) {
+        CXLogMessage(0, "CGlobals: the picture %s is larger than a texture may be", path.c_str());
+        return nullptr;
+    }
     return CXData::dataWithContentsOfFile(path.c_str());
 }
 
-bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::string& path, const std::string& name) {
+namespace {
+
+// The picture scaled down so that its longer side is `maxSide`, as PNG bytes; null when it is no
+// larger or cannot be decoded here. The engine's decoder would hold the whole picture twice (its
+// own copy, then the scaled one); here the full picture lives only until it is scaled, and a
+// JPEG is decoded at a fraction of its size to begin with.
+std::shared_ptr<CXData> scaledDownPicture(const CXData& data, int maxSide) {
+    if (maxSide <= 0 || data.length() > std::numeric_limits<DWORD>::max())
+        return nullptr;
+    CXFreeImage::initialise();
+    const CXFreeImage::Memory memory(
+        FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(data.bytes())), static_cast<DWORD>(data.length())));
+    if (!memory)
+        return nullptr;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format) || !FreeImage_FIFSupportsNoPixels(format))
+        return nullptr;
+    uint32_t width = 0, height = 0;
+    {
+        const CXFreeImage::Bitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+        if (!header)
+            return nullptr;
+        width = FreeImage_GetWidth(header.get());
+        height = FreeImage_GetHeight(header.get());
+    }
+    const uint32_t limit = uint32_t(maxSide);
+    if (width == 0 || height == 0 || (width <= limit && height <= limit))
+        return nullptr;
+    const bool wide = width >= height;
+    const uint32_t shorter =
+        uint32_t(std::max(1.0, std::round(double(wide ? height : width) * limit / double(wide ? width : height))));
+    const uint32_t newWidth = wide ? limit : shorter, newHeight = wide ? shorter : limit;
+    FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+    // A JPEG is decoded at the largest fraction of its size that keeps at least the new size.
+    const int flags = format == FIF_JPEG ? JPEG_ACCURATE | int(std::max(newWidth, newHeight) << 16) : 0;
+    CXFreeImage::Bitmap picture(FreeImage_LoadFromMemory(format, memory.get(), flags));
+    if (!picture)
+        return nullptr;
+    if (FreeImage_GetImageType(picture.get()) == FIT_BITMAP && FreeImage_GetBPP(picture.get()) < 24) {
+        CXFreeImage::Bitmap converted(FreeImage_IsTransparent(picture.get()) ? FreeImage_ConvertTo32Bits(picture.get())
+                                                                               : FreeImage_ConvertTo24Bits(picture.get()));
+        picture = std::move(converted);
+        if (!picture)
+            return nullptr;
+    }
+    const CXFreeImage::Bitmap scaled(FreeImage_Rescale(picture.get(), int(newWidth), int(newHeight), FILTER_BILINEAR));
+    picture.reset();
+    if (!scaled)
+        return nullptr;
+    const CXFreeImage::Memory out(FreeImage_OpenMemory());
+    BYTE* bytes = nullptr;
+    DWORD length = 0;
+    if (!out || !FreeImage_SaveToMemory(FIF_PNG, scaled.get(), out.get(), PNG_Z_BEST_SPEED) ||
+        !FreeImage_AcquireMemory(out.get(), &bytes, &length) || !bytes || length == 0)
+        return nullptr;
+    return CXData::dataWithBytes(bytes, length);
+}
+
+// loadTextureWithDialogIfNeeded(), with pictures larger than `maxSide` (when above zero) scaled
+// down before the engine decodes them.
+bool loadPicture(Ogre::Image& image, const std::string& path, const std::string& name, int maxSide) {
     if (path.empty())
         return false;
     std::string current = path;
     while (true) {
         std::string extension;
-        if (const std::shared_ptr<CXData> data = getValidImageDataFromFile(current, extension)) {
+        if (std::shared_ptr<CXData> data = CGlobals::getValidImageDataFromFile(current, extension)) {
+            // The decoder allocates what the header declares: a few bytes can claim gigabytes.
+            if (!CXPictureLimits::isDataAllowed(data->bytes(), data->length())) {
+                CXLogMessage(0, "CGlobals: the texture %s is no picture within the picture limits", current.c_str());
+                return false;
+            }
+            if (std::shared_ptr<CXData> scaled = scaledDownPicture(*data, maxSide)) {
+                data = std::move(scaled);
+                extension = "png";
+            }
             try {
                 // The stream only borrows the bytes; the image decodes them into its own buffer.
                 Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(data->bytes()), data->length(),
@@ -144,7 +234,7 @@ bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::stri
         const bool exists = CXFileManager::fileExistsAtPath(current, isDirectory);
         if (exists && (isDirectory || isReadableFile(current)))
             return false;
-        TextureOpenPanel panel;
+        CGlobals::TextureOpenPanel panel;
         panel.directory = CXFileManager::stringByDeletingLastPathComponent(current);
         if (exists) {
             panel.chooseFolder = true;
@@ -160,6 +250,14 @@ bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::stri
             return false;
         current = panel.chooseFolder ? chosen + "/" + name : chosen;
     }
+}
+
+} // namespace
+
+// A picture beyond the picture limits (its file's size, or the size its header declares) is
+// refused before it is decoded.
+bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::string& path, const std::string& name) {
+    return loadPicture(image, path, name, 0);
 }
 
 bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::string& outName) {
@@ -180,7 +278,7 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
     const std::string finalPath = tempFolder + "/" + fileName;
     const std::string temporaryPath = finalPath + ".tmp";
 
-    const int limit = APGetTextureSizeLimit();
+    const int limit = textureSideLimit(*this);
     const uint32_t width = image.getWidth(), height = image.getHeight();
     if (limit > 0 && (width > uint32_t(limit) || height > uint32_t(limit))) {
         const bool wide = width >= height;

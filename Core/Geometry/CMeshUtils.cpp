@@ -1,14 +1,14 @@
 #include "Core/Geometry/CMeshUtils.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXOgreLock.h"
-#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Geometry/IndexDataVariant.h"
 #include "Core/Geometry/VertexDataVariantList.h"
+#include "Core/Serialization/ZipUtils.h"
 
-#include <OgreDeflate.h>
 #include <OgreHardwareBufferManager.h>
 #include <OgreMath.h>
 #include <OgreMesh.h>
@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace zelkcore {
 
@@ -236,41 +234,39 @@ void CMeshUtils::fixBoundBoxSizesToMinIfLess(Ogre::AxisAlignedBox& box, float mi
 void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path) {
     if (!mesh)
         return;
-    // The finished file only ever replaces the old one whole.
+    // The finished file only ever replaces the old one whole. The mesh is written plain first and
+    // compressed here: the engine's compressing stream opens a temporary file of its own for each
+    // write and never closes it, so every stored mesh kept a descriptor (and the file's blocks)
+    // until the process ran out of them.
+    const std::string plain = path + ".write.raw";
     const std::string temporary = path + ".write.tmp";
-    // The engine's compressor keeps the uncompressed bytes in a file of its own, by default in
-    // "/tmp" whatever the program's temporary folder is: it gets one made there, privately.
-    std::string staged = CXSettings::getTmpDirectory() + "/quillo-mesh-XXXXXX";
-    const int stagedFd = ::mkstemp(staged.data());
-    if (stagedFd < 0)
-        OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot make a temporary file for " + path,
-                    "CMeshUtils::storeMeshToPath");
-    ::close(stagedFd);
     try {
         {
             auto* file = OGRE_NEW_T(std::fstream, Ogre::MEMCATEGORY_GENERAL)(
-                temporary.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+                plain.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
             const bool opened = file->is_open();
             Ogre::DataStreamPtr fileStream(OGRE_NEW Ogre::FileStreamDataStream(file, true));
             if (!opened)
-                OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot open " + temporary,
+                OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot open " + plain,
                             "CMeshUtils::storeMeshToPath");
-            auto deflate =
-                std::make_shared<Ogre::DeflateStream>(temporary, fileStream, Ogre::DeflateStream::GZip, staged);
             Ogre::MeshSerializer serializer;
-            serializer.exportMesh(mesh, deflate, Ogre::MESH_VERSION_1_8, Ogre::Serializer::ENDIAN_NATIVE);
-            deflate->close();
+            serializer.exportMesh(mesh, fileStream, Ogre::MESH_VERSION_1_8, Ogre::Serializer::ENDIAN_NATIVE);
             fileStream->close();
         }
+        const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(plain.c_str());
+        std::remove(plain.c_str());
+        const std::shared_ptr<CXData> packed = bytes ? ZipUtils::gzipData(bytes) : nullptr;
+        if (!packed || !packed->writeToFile(temporary.c_str(), false))
+            OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot write " + temporary,
+                        "CMeshUtils::storeMeshToPath");
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot rename " + temporary + " to " + path,
                         "CMeshUtils::storeMeshToPath");
     } catch (...) {
+        std::remove(plain.c_str());
         std::remove(temporary.c_str());
-        std::remove(staged.c_str());
         throw;
     }
-    std::remove(staged.c_str());
 }
 
 bool CMeshUtils::storeMeshToLibrary(const Ogre::Mesh* mesh, std::string& name, bool* reused, const char* suffix) {

@@ -183,11 +183,10 @@ CObjPointer<CProduct> CBaseImporter::importNative(CSpatialStructure*, CBaseImpor
 
 Ogre::MaterialPtr CBaseImporter::createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
                                                     const BaseTextureInfo* texture, bool noCulling,
-                                                    bool vertexColourAmbient, bool useUnresolvedTexturePath,
+                                                    bool vertexColourAmbient, bool /*useUnresolvedTexturePath*/,
                                                     CImportingFilesNavigator* navigator) {
     CImportedMaterialBuilder::Options options;
     options.lookUpTexture = true;
-    options.useUnresolvedTexturePath = useUnresolvedTexturePath;
     options.navigator = navigator;
     options.reuseEngineMaterialOfName = true;
     options.noCulling = noCulling;

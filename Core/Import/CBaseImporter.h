@@ -178,7 +178,8 @@ public:
     // The engine material of an imported material description, or null (no base material, a
     // script that cannot be written). The texture file is looked for through the navigator, or
     // near its recorded path without one; an identical material an earlier import made is
-    // answered instead of a new one.
+    // answered instead of a new one. A texture that is not found is left out, whatever
+    // `useUnresolvedTexturePath` says: its recorded path may point anywhere on disk.
     static Ogre::MaterialPtr createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
                                                 const BaseTextureInfo* texture, bool noCulling,
                                                 bool vertexColourAmbient, bool useUnresolvedTexturePath,
@@ -221,21 +222,11 @@ public:
                                   bool use32Bit, int backFaceVertexOffset, bool doubleSided);
 
     // --- Formats ---
-    // Each made by its format's plug-in, which registers it under the format's extensions.
-    static std::shared_ptr<CBaseImporter> createDaeImporter(const std::string& path, bool importBackFaces,
-                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes,
-                                                            bool importLines);
-    static std::shared_ptr<CBaseImporter> create3dsImporter(const std::string& path, bool importBackFaces,
-                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes);
-    static std::shared_ptr<CBaseImporter> createFbxImporter(const std::string& path, bool importBackFaces,
-                                                            int64_t splitToInstances, bool mergeSubmeshes,
-                                                            bool importLines);
+    // Made by its format's plug-in; the other formats' plug-ins register their factories under
+    // their extensions (registerFactory), which createImporter picks from.
     static std::shared_ptr<CBaseImporter> createObjImporter(const std::string& path, bool importBackFaces,
                                                             int64_t splitToInstances, bool mergeSubmeshes, int upAxis,
                                                             const std::string& modelUnits);
-    static std::shared_ptr<CBaseImporter> createSkpImporter(const std::string& path, bool importBackFaces,
-                                                            bool splitToInstances, bool mergeSubmeshes,
-                                                            bool importLines);
 
 protected:
     // The first reason told is kept: what follows it is mostly its consequence.

@@ -65,10 +65,16 @@ std::string resolveTexture(const CBaseImporter::BaseTextureInfo* texture, const 
             found = options.navigator->findFile(recorded);
         else if (!CXFileManager::fileExistsAtOrNearPath(recorded, found, 2))
             found.clear();
-        if (found.empty() && !options.useUnresolvedTexturePath)
+        // A model's texture is read only where the navigator answers: the recorded path would be
+        // opened relative to the program's current folder, or anywhere on disk, and the picture
+        // copied into the document.
+        if (found.empty()) {
+            CXLogMessage(0, "CImportedMaterialBuilder: the texture %s was not found beside the model; the material "
+                            "has no texture",
+                         recorded.c_str());
             return std::string();
-        if (!found.empty())
-            path = found;
+        }
+        path = found;
     }
     CGlobals* globals = CGlobals::getSingleton();
     std::string name;

@@ -23,10 +23,9 @@ public:
         bool keepName = false;
         // The texture path is already the name of an imported texture.
         bool textureIsImported = false;
-        // Look the texture file up (through the navigator when given, else near its path) and
-        // fall back to the recorded path when it is not found.
+        // Look the texture file up (through the navigator when given, else near its path); a
+        // texture that is not found is left out.
         bool lookUpTexture = false;
-        bool useUnresolvedTexturePath = false;
         CImportingFilesNavigator* navigator = nullptr;
         // An engine material of the name answers at once (model importers); otherwise a catalog
         // material filed under the category and name does.

@@ -132,7 +132,9 @@ std::string CImportingFilesNavigator::findFullpathFileOrUpPathes(const std::stri
 std::string CImportingFilesNavigator::findFile(const std::string& referencedPath) {
     if (referencedPath.empty() || hasParentComponent(referencedPath))
         return {};
-    if (isAnswerable(referencedPath))
+    // A relative reference is the model's, never the current folder's: it is joined to the
+    // search folders below.
+    if (fs::path(referencedPath).is_absolute() && isAnswerable(referencedPath))
         return referencedPath;
     const auto known = m_foundFiles.find(referencedPath);
     if (known != m_foundFiles.end())

@@ -36,15 +36,23 @@ using Products = std::vector<CObjPointer<CProduct>>;
 using Lights = std::vector<CObjPointer<CLight>>;
 
 const Ogre::Matrix4 kMirrorX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+// Below this a node's scale or turn axis is taken for none.
+constexpr float kSmallestScale = 1e-6f;
 
 // Ends the import's listing of stored meshes however the import leaves: a listing left open
-// would refuse every later import.
+// would refuse every later import. A listing another import began is that import's to end.
 class ImportScope {
 public:
-    ImportScope() { CGlobals::beginImport(); }
-    ~ImportScope() { CGlobals::endImport(); }
+    ImportScope() : m_began(CGlobals::beginImport()) {}
+    ~ImportScope() {
+        if (m_began)
+            CGlobals::endImport();
+    }
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
+
+private:
+    const bool m_began;
 };
 
 Ogre::Matrix4 transformOf(const CPlacement& placement) {
@@ -108,17 +116,24 @@ CPlacement createPlacement(const C3DSImporter::ImportData& data, const Lib3dsNod
     case LIB3DS_OBJECT_NODE: {
         const Lib3dsObjectData& object = node.data.object;
         const Ogre::Vector3 p = firstPosition(object.pos_track);
+        // The node transforms are inverted and decomposed down the tree: a scale that flattens an
+        // axis counts as none, and a turn about no axis as no turn.
         Ogre::Vector3 scale = Ogre::Vector3::UNIT_SCALE;
         if (const Lib3dsLin3Key* key = object.scl_track.keyL) {
             scale = Ogre::Vector3(key->value[0], key->value[1], key->value[2]);
-            if (!isFinite(scale))
+            if (!isFinite(scale) || std::fabs(scale.x) < kSmallestScale || std::fabs(scale.y) < kSmallestScale ||
+                std::fabs(scale.z) < kSmallestScale)
                 scale = Ogre::Vector3::UNIT_SCALE;
         }
         Ogre::Quaternion q = Ogre::Quaternion::IDENTITY;
         if (const Lib3dsQuatKey* key = object.rot_track.keyL) {
-            q.FromAngleAxis(Ogre::Radian(-key->angle), Ogre::Vector3(key->axis[0], key->axis[1], key->axis[2]));
-            if (q.isNaN())
-                q = Ogre::Quaternion(1, 0, 0, 0);
+            Ogre::Vector3 axis(key->axis[0], key->axis[1], key->axis[2]);
+            const Ogre::Real length = axis.length();
+            if (std::isfinite(length) && length > kSmallestScale && std::isfinite(key->angle)) {
+                q.FromAngleAxis(Ogre::Radian(-key->angle), axis / length);
+                if (q.isNaN())
+                    q = Ogre::Quaternion::IDENTITY;
+            }
         }
         Ogre::Vector3 pivot = Ogre::Vector3(object.pivot[0], object.pivot[1], object.pivot[2]) * s;
         if (!isFinite(pivot))

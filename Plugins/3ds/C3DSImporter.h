@@ -40,6 +40,9 @@ class C3DSImporter : public CBaseImporter {
 public:
     // Files above this size are not read.
     static constexpr uint64_t kMaxFileSize = 256ull * 1024 * 1024;
+    // The deepest nesting of keyframer nodes a file may have; a node at the top is one deep.
+    // Models nest a few levels; the groups made of the nodes are walked level by level.
+    static constexpr size_t kMaxNodeDepth = 128;
 
     C3DSImporter(std::string path, bool importBackFaces, MESH_MERGE_MODE mergeMode, bool mergeSubmeshes);
     ~C3DSImporter() override;
@@ -56,7 +59,7 @@ public:
     // The parsed file, or null when it cannot be read, is too large, is damaged (the parser
     // stopped, read past its end or went round in circles) or holds what the conversion cannot
     // take: face corners past the vertex list, mesh matrices that are not finite or cannot be
-    // inverted.
+    // inverted, nodes nested deeper than kMaxNodeDepth.
     static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path);
 
     // The attenuation a spot light of the file gets: strength `multiplier` at the inner range,

@@ -1,11 +1,13 @@
 #include "Plugins/3ds/C3DSImporter.h"
 
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Linux/CChildProcessCall.h"
 
 #include <lib3ds/file.h>
 #include <lib3ds/io.h>
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
+#include <lib3ds/node.h>
 
 #include <algorithm>
 #include <cmath>
@@ -215,9 +217,29 @@ bool isUsableMatrix(const Lib3dsMatrix matrix) {
     return true;
 }
 
-// What the conversion relies on: every face corner names a vertex of its mesh, and every mesh
-// matrix can be inverted.
+// Whether the node tree nests no deeper than the conversion walks it.
+bool nodesNestWithinBound(const Lib3dsNode* first) {
+    std::vector<std::pair<const Lib3dsNode*, size_t>> pending;
+    for (const Lib3dsNode* node = first; node; node = node->next)
+        pending.emplace_back(node, 1);
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > C3DSImporter::kMaxNodeDepth)
+            return false;
+        for (const Lib3dsNode* child = node->childs; child; child = child->next)
+            pending.emplace_back(child, depth + 1);
+    }
+    return true;
+}
+
+// What the conversion relies on: every face corner names a vertex of its mesh, every mesh
+// matrix can be inverted, and the nodes nest within the bound.
 bool isConvertible(const Lib3dsFile& file) {
+    if (!nodesNestWithinBound(file.nodes)) {
+        CXLogMessage(0, "C3DSImporter: the file's nodes nest deeper than %zu levels", C3DSImporter::kMaxNodeDepth);
+        return false;
+    }
     for (const Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
         if ((mesh->points > 0 && !mesh->pointL) || (mesh->faces > 0 && !mesh->faceL))
             return false;

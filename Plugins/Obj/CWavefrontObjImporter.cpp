@@ -28,9 +28,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <streambuf>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -104,6 +107,65 @@ bool pointInTriangle(const Ogre::Vector3& p, const Ogre::Vector3& a, const Ogre:
            (a - c).crossProduct(p - c).dotProduct(normal) > 0;
 }
 
+// The loader reads only faces: a line element ("l") is handed to it as a face after a material
+// statement of this name, which tells the callbacks that the face is a polyline and changes no
+// material; point elements ("p") are left out and counted.
+constexpr const char* kLineMarker = "\x01line";
+
+// The model's text as the loader reads it, one line at a time, with its line and point elements
+// turned as said above.
+class LineElementFilter : public std::streambuf {
+public:
+    explicit LineElementFilter(std::istream& source) : m_source(source) {}
+
+    size_t pointElements() const { return m_points; }
+
+protected:
+    int_type underflow() override {
+        while (gptr() == egptr()) {
+            if (!std::getline(m_source, m_line))
+                return traits_type::eof();
+            m_text.clear();
+            // A line may end with a carriage return alone, as the loader also reads them.
+            size_t begin = 0;
+            while (begin <= m_line.size()) {
+                size_t end = m_line.find('\r', begin);
+                if (end == std::string::npos)
+                    end = m_line.size();
+                turn(std::string_view(m_line).substr(begin, end - begin));
+                begin = end + 1;
+            }
+            setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    void turn(std::string_view line) {
+        const size_t start = line.find_first_not_of(" \t");
+        const bool element = start != std::string_view::npos && start + 1 < line.size() &&
+                             (line[start + 1] == ' ' || line[start + 1] == '\t');
+        if (element && line[start] == 'l') {
+            m_text += "usemtl ";
+            m_text += kLineMarker;
+            m_text += "\nf";
+            m_text.append(line.substr(start + 1));
+            m_text += '\n';
+            return;
+        }
+        if (element && line[start] == 'p') {
+            ++m_points;
+            return;
+        }
+        m_text.append(line);
+        m_text += '\n';
+    }
+
+    std::istream& m_source;
+    std::string m_line, m_text;
+    size_t m_points = 0;
+};
+
 } // namespace
 
 // What the file holds, with every index resolved to a 0-based one (-1 for none).
@@ -112,6 +174,8 @@ struct CWavefrontObjImporter::Parsed {
         int material = -1;
         uint32_t first = 0;
         uint32_t count = 0;
+        // A line element: a polyline through the corners.
+        bool line = false;
     };
     struct Shape {
         std::string name;
@@ -124,6 +188,8 @@ struct CWavefrontObjImporter::Parsed {
     std::vector<tinyobj::material_t> materials;
     int material = -1;
     size_t droppedFaces = 0;
+    // The next face the loader hands on is a line element.
+    bool nextFaceIsLine = false;
 
     // The engine vertices of the mesh being built: each a (position, normal, texcoord) triple.
     std::vector<std::array<int, 3>> vertices;
@@ -274,6 +340,8 @@ bool CWavefrontObjImporter::loadFile() {
     };
     callback.index_cb = [](void* user, tinyobj::index_t* indices, int count) {
         auto& p = *static_cast<Parsed*>(user);
+        const bool line = p.nextFaceIsLine;
+        p.nextFaceIsLine = false;
         if (count < 2 || size_t(count) > kMostFaceCorners) {
             ++p.droppedFaces;
             return;
@@ -291,10 +359,14 @@ bool CWavefrontObjImporter::loadFile() {
             p.corners.push_back({v, resolvedIndex(indices[i].normal_index, p.normals.size() / 3),
                                  resolvedIndex(indices[i].texcoord_index, p.texcoords.size() / 2)});
         }
-        p.shapes.back().faces.push_back({p.material, first, uint32_t(count)});
+        p.shapes.back().faces.push_back({p.material, first, uint32_t(count), line});
     };
     callback.usemtl_cb = [](void* user, const char* name, int material) {
         auto& p = *static_cast<Parsed*>(user);
+        if (name && std::strcmp(name, kLineMarker) == 0) {
+            p.nextFaceIsLine = true;
+            return;
+        }
         if (material < 0 && name && *name) {
             // A material the model names but no library defines is kept by its name alone.
             for (size_t i = 0; i < p.materials.size() && material < 0; ++i)
@@ -339,8 +411,10 @@ bool CWavefrontObjImporter::loadFile() {
 
     std::string warn, err;
     bool loaded = false;
+    LineElementFilter filter(stream);
+    std::istream filtered(&filter);
     try {
-        loaded = tinyobj::LoadObjWithCallback(stream, callback, m_parsed.get(), &reader, &warn, &err);
+        loaded = tinyobj::LoadObjWithCallback(filtered, callback, m_parsed.get(), &reader, &warn, &err);
     } catch (const std::exception& e) {
         err += e.what();
         loaded = false;
@@ -351,6 +425,9 @@ bool CWavefrontObjImporter::loadFile() {
         setFailureReason(err);
     if (m_parsed->droppedFaces)
         CXLogMessage(0, "CWavefrontObjImporter: %zu faces of '%s' were dropped", m_parsed->droppedFaces, m_path.c_str());
+    if (filter.pointElements())
+        CXLogMessage(0, "CWavefrontObjImporter: %zu point elements of '%s' were left out", filter.pointElements(),
+                     m_path.c_str());
     // A material id the loader gave beyond the list names no material.
     for (Parsed::Shape& shape : m_parsed->shapes)
         for (Parsed::Face& face : shape.faces)
@@ -413,7 +490,6 @@ void CWavefrontObjImporter::createProgramMaterials() {
         // same name, or an identical earlier import) is not this import's to take away.
         CImportedMaterialBuilder::Options options;
         options.lookUpTexture = true;
-        options.useUnresolvedTexturePath = m_createQLMaterials;
         options.navigator = &m_navigator;
         options.reuseEngineMaterialOfName = true;
         options.applyFiltersAndClamp = true;
@@ -492,14 +568,24 @@ std::string CWavefrontObjImporter::meshFromShapes(size_t first, size_t last) {
         const bool pane = !m_createQLMaterials && shape.name.rfind(kWindowPanePrefix, 0) == 0;
         for (const Parsed::Face& face : shape.faces) {
             const int material = face.material >= 0 && pane ? face.material + kWindowPaneMaterialOffset : face.material;
-            const int kind = face.count < 3 ? Ogre::RenderOperation::OT_LINE_STRIP : Ogre::RenderOperation::OT_TRIANGLE_LIST;
-            if (submeshes.empty() || submeshes.back().info.materialIndex != material || face.count == 2 ||
-                submeshes.back().info.operationType != kind) {
+            // Line elements of one material share a line list; a two-corner face is a strip of
+            // its own.
+            const int kind = face.line        ? Ogre::RenderOperation::OT_LINE_LIST
+                             : face.count < 3 ? Ogre::RenderOperation::OT_LINE_STRIP
+                                              : Ogre::RenderOperation::OT_TRIANGLE_LIST;
+            if (submeshes.empty() || submeshes.back().info.materialIndex != material ||
+                kind == Ogre::RenderOperation::OT_LINE_STRIP || submeshes.back().info.operationType != kind) {
                 submeshes.emplace_back();
                 submeshes.back().info.materialIndex = material;
                 submeshes.back().info.operationType = kind;
             }
             std::vector<uint32_t>& indices = submeshes.back().info.vertexIndices;
+            if (face.line) {
+                for (uint32_t i = 0; i + 1 < face.count; ++i)
+                    for (uint32_t end : {i, i + 1})
+                        indices.push_back(updatedVertexIndex(p.corners[face.first + end]));
+                continue;
+            }
             if (face.count <= 3) {
                 for (uint32_t i = 0; i < face.count; ++i)
                     indices.push_back(updatedVertexIndex(p.corners[face.first + i]));

@@ -2,6 +2,8 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Environment/CTextureOpenPanel.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -11,6 +13,7 @@
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialScriptCheck.h"
 #include "Core/Model/Products/CCentering.h"
 #include "Plugins/OgreMeshXmlImporter/OgreXMLMeshSerializer.h"
 
@@ -558,6 +561,10 @@ bool CMeshXMLImporter::copyTextures(const std::string& scriptFolder, std::map<st
             if (runTextureOpenPanel(panel, chosen))
                 source = chosen;
         }
+        // The engine decodes what the picture's header declares: one beyond the picture limits
+        // counts as missing.
+        if (!source.empty() && !CXPictureLimits::isFileAllowed(source))
+            source.clear();
         if (source.empty()) {
             missing.push_back(reference);
             continue;
@@ -714,8 +721,17 @@ void CMeshXMLImporter::convertMaterialToNativeFormat(const std::string& blockTex
 
 bool CMeshXMLImporter::importMaterialsFromScript(const std::string& script, const std::string& scriptFolder,
                                                  std::map<std::string, std::string>& materialMap, bool load) {
+    // The engine's compiler is handed only what the script check wrote out again: the compiler
+    // walks blocks by recursion, and a script from outside may nest them without end.
+    std::string why;
+    const std::shared_ptr<CXData> checked = CMaterialScriptCheck::rewrittenScript(script.data(), script.size(), &why);
+    if (!checked) {
+        CXLogMessage(0, "CMeshXMLImporter: the material script was refused: %s", why.c_str());
+        return false;
+    }
+    const std::string checkedScript(static_cast<const char*>(checked->bytes()), checked->length());
     std::string rewritten;
-    if (!importTexturesMentionedInMaterialScript(script, scriptFolder, rewritten))
+    if (!importTexturesMentionedInMaterialScript(checkedScript, scriptFolder, rewritten))
         return false;
     std::string accumulated, originFileName;
     Ogre::MaterialManager& manager = Ogre::MaterialManager::getSingleton();

@@ -25,10 +25,13 @@
 #include <OgreVertexIndexData.h>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
+#include <lib3ds/matrix.h>
+#include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -496,6 +499,92 @@ TEST_F(ThreeDSImport, anExceptionInsideTheWalkStillEndsTheImport) {
     ASSERT_TRUE(zelkcore::CGlobals::beginImport());
     zelkcore::CGlobals::endImport();
     EXPECT_TRUE(import("instanced.3ds", 2));
+}
+
+// A box mesh shown by a chain of object nodes, each the parent of the next, each scaled and
+// turned by the given key values.
+void writeNodeChain(const fs::path& path, int depth, std::array<float, 3> scaling = {1, 1, 1},
+                    std::array<float, 3> axis = {0, 0, 1}) {
+    Lib3dsFile* file = lib3ds_file_new();
+    Lib3dsMesh* mesh = lib3ds_mesh_new("box");
+    lib3ds_matrix_identity(mesh->matrix);
+    lib3ds_mesh_new_point_list(mesh, 3);
+    const float points[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            mesh->pointL[i].pos[k] = points[i][k];
+    lib3ds_mesh_new_face_list(mesh, 1);
+    for (int k = 0; k < 3; ++k)
+        mesh->faceL[0].points[k] = Lib3dsWord(k);
+    lib3ds_file_insert_mesh(file, mesh);
+    for (int i = 0; i < depth; ++i) {
+        Lib3dsNode* node = lib3ds_node_new_object();
+        std::snprintf(node->name, sizeof node->name, "box");
+        node->node_id = Lib3dsWord(i);
+        node->parent_id = i == 0 ? LIB3DS_NO_PARENT : Lib3dsWord(i - 1);
+        Lib3dsLin3Key* position = lib3ds_lin3_key_new();
+        position->value[0] = 1.0f;
+        lib3ds_lin3_track_insert(&node->data.object.pos_track, position);
+        Lib3dsLin3Key* scale = lib3ds_lin3_key_new();
+        for (int k = 0; k < 3; ++k)
+            scale->value[k] = scaling[size_t(k)];
+        lib3ds_lin3_track_insert(&node->data.object.scl_track, scale);
+        Lib3dsQuatKey* rotation = lib3ds_quat_key_new();
+        for (int k = 0; k < 3; ++k)
+            rotation->axis[k] = axis[size_t(k)];
+        rotation->angle = 3.14159265f;
+        lib3ds_quat_track_insert(&node->data.object.rot_track, rotation);
+        lib3ds_file_insert_node(file, node);
+    }
+    ASSERT_TRUE(lib3ds_file_save(file, path.string().c_str()));
+    lib3ds_file_free(file);
+}
+
+TEST_F(ThreeDSImport, nodesNestedBeyondTheBoundAreRefusedAndWithinItImportWhole) {
+    TemporaryFolder folder;
+    const fs::path deepest = folder.path() / "deepest.3ds", deeper = folder.path() / "deeper.3ds";
+    writeNodeChain(deepest, int(C3DSImporter::kMaxNodeDepth));
+    writeNodeChain(deeper, int(C3DSImporter::kMaxNodeDepth) + 1);
+    EXPECT_FALSE(C3DSImporter::loadFile(deeper.string()));
+    C3DSImporter refused(deeper.string(), false, 2, false);
+    zelkcore::CBaseImporterExtras extras;
+    EXPECT_FALSE(refused.importNative(structure, extras));
+
+    C3DSImporter importer(deepest.string(), false, 2, false);
+    const CObjPointer<CProduct> product = importer.importNative(structure, extras);
+    ASSERT_TRUE(product);
+    const auto pieces = furnitureOf(product.get());
+    EXPECT_EQ(pieces.size(), C3DSImporter::kMaxNodeDepth);
+}
+
+TEST_F(ThreeDSImport, nodesThatFlattenSpaceOrTurnAboutNoAxisImportAsUnscaledAndUnturned) {
+    TemporaryFolder folder;
+    const struct {
+        const char* file;
+        std::array<float, 3> scale, axis;
+    } cases[] = {
+        {"flat.3ds", {0, 1, 1}, {0, 0, 1}},
+        {"tiny.3ds", {1e-30f, 1e-30f, 1e-30f}, {0, 0, 1}},
+        {"no_axis.3ds", {1, 1, 1}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeNodeChain(folder.path() / c.file, 3, c.scale, c.axis);
+        C3DSImporter importer((folder.path() / c.file).string(), false, 2, false);
+        zelkcore::CBaseImporterExtras extras;
+        const CObjPointer<CProduct> product = importer.importNative(structure, extras);
+        ASSERT_TRUE(product);
+        for (const auto& [furniture, world] : furnitureOf(product.get()))
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column)
+                    EXPECT_TRUE(std::isfinite(world[row][column]));
+    }
+}
+
+TEST_F(ThreeDSImport, anImportLeavesTheListingOfStoredMeshesItDidNotOpen) {
+    ASSERT_TRUE(zelkcore::CGlobals::beginImport());
+    EXPECT_TRUE(import("drop.3ds", 2));
+    EXPECT_TRUE(zelkcore::CGlobals::endImport()) << "the import ended a listing another import had opened";
 }
 
 TEST(ThreeDSImportRegistration, threeDSFilesOfAnyCaseGetTheImporter) {

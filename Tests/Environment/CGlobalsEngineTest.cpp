@@ -14,6 +14,7 @@
 #include "Core/View3D/CFreeImageCodec.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Support/FreshUserDefaults.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,34 @@ TEST_F(CGlobalsEngine, importedPicturesAreLimitedInSizeStoredOnceAndNamedByTheRu
     Ogre::Image empty;
     EXPECT_FALSE(globals()->importTexture(empty, "nothing.png", name));
     EXPECT_EQ(name, "nothing.png");
+}
+
+TEST_F(CGlobalsEngine, pictureFilesLargerThanTheLimitAreImportedScaledToItKeepingProportionsAndAlpha) {
+    quillotest::TemporaryFolder folder;
+    const fs::path imported = dataFolder() / "Temp" / "Materials" / "textures" / "Imported";
+    const struct {
+        const char* file;
+        uint32_t width, height;
+        Ogre::PixelFormat format;
+        uint32_t storedWidth, storedHeight;
+    } cases[] = {
+        {"wide.png", 3000, 1500, Ogre::PF_BYTE_RGBA, 1024, 512},
+        {"tall.jpg", 1000, 3000, Ogre::PF_BYTE_RGB, 341, 1024},
+        {"small.png", 300, 200, Ogre::PF_BYTE_RGBA, 300, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Ogre::Image picture;
+        makePicture(picture, c.width, c.height, c.format);
+        picture.save((folder.path() / c.file).string());
+        std::string name;
+        ASSERT_TRUE(globals()->importTexture((folder.path() / c.file).string(), name));
+        Ogre::Image stored;
+        ASSERT_TRUE(CGlobals::loadTextureWithDialogIfNeeded(stored, (imported / name.substr(9)).string(), "x"));
+        EXPECT_EQ(stored.getWidth(), c.storedWidth);
+        EXPECT_EQ(stored.getHeight(), c.storedHeight);
+        EXPECT_EQ(Ogre::PixelUtil::hasAlpha(stored.getFormat()), Ogre::PixelUtil::hasAlpha(c.format));
+    }
 }
 
 // A document's textures are copied into the temporary textures' folder after the engine indexed

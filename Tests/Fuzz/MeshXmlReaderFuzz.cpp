@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes to the engine mesh XML reader, as a model file the user imports brings
-// them. Besides crashes, a finding is a mesh the reader accepts that reaches outside itself: a
-// face index beyond its vertices, an index list longer than its buffer, a vertex count larger
-// than a buffer bound to the vertex data, or a level-of-detail face list left empty.
+// them, with the part after a line "#material" as the material script beside it, which the
+// import reads into the engine's materials. Besides crashes, a finding is a mesh the reader
+// accepts that reaches outside itself: a face index beyond its vertices, an index list longer
+// than its buffer, a vertex count larger than a buffer bound to the vertex data, or a
+// level-of-detail face list left empty.
 
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Plugins/OgreMeshXmlImporter/CMeshXMLImporter.h"
 #include "Plugins/OgreMeshXmlImporter/OgreXMLMeshSerializer.h"
 #include "Tests/Fuzz/FuzzScratch.h"
 #include "Tests/Fuzz/OgreHeadless.h"
@@ -15,6 +19,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +55,28 @@ void checkIndices(const Ogre::IndexData* indices, size_t vertexCount) {
     }
 }
 
+// The script's materials as the import makes them; what it made and wrote goes again, so that
+// the process does not grow from one input to the next.
+void importScript(const std::string& script) {
+    const std::filesystem::path folder = quillofuzz::freshScratchFolder("meshxml");
+    const std::string path = (folder / "fuzz.material").string();
+    quillofuzz::writeScratchFile("meshxml/fuzz.material", reinterpret_cast<const uint8_t*>(script.data()),
+                                 script.size());
+    std::map<std::string, std::string> made;
+    {
+        zelkcore::CMeshXMLImporter importer("", path, true, false);
+        importer.importMaterialsFromFile(path, made, true);
+    }
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    for (const auto& [source, name] : made)
+        if (materials.resourceExists(name, Ogre::RGN_AUTODETECT))
+            materials.remove(name, Ogre::RGN_AUTODETECT);
+    std::error_code ignored;
+    std::filesystem::remove(zelkcore::CResourceLocator::constructTempUserPath(zelkcore::CResourceLocator::MaterialScripts,
+                                                                              "Imported.zelk_material"),
+                            ignored);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -58,6 +86,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find("\n#material\n");
+    if (split != std::string::npos)
+        importScript(input.substr(split + 11));
+    size = split == std::string::npos ? size : split;
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     Ogre::MeshPtr mesh = meshes.createManual("fuzz.mesh.xml", Ogre::RGN_DEFAULT);
     mesh->load();

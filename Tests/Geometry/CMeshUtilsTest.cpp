@@ -169,6 +169,15 @@ TEST_F(MeshUtils, storedMeshesAreGzipEngineFilesThatReadBack) {
     EXPECT_EQ(back->getNumSubMeshes(), mesh->getNumSubMeshes());
     EXPECT_EQ(back->getSubMesh(0)->indexData->indexCount, 6u);
     EXPECT_EQ(back->getBounds(), mesh->getBounds());
+
+    // Storing keeps no descriptor open: a long session stores thousands of meshes.
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    const auto before = openDescriptors();
+    for (int i = 0; i < 20; ++i)
+        CMeshUtils::storeMeshToPath(mesh.get(), path);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(MeshUtils, aStoreThatFailsBeforeTheRenameLeavesTheOldFileAndNoTemporaryFile) {

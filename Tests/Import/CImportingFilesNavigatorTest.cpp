@@ -107,6 +107,22 @@ TEST_F(CImportingFilesNavigatorTest, nothingOutsideTheSearchFoldersIsEverAnswere
     EXPECT_EQ(navigator.findFile((model / "inside.png").string()), (model / "inside.png").string());
 }
 
+TEST_F(CImportingFilesNavigatorTest, aRelativeReferenceIsLookedUpInTheSearchFoldersNotTheCurrentFolder) {
+    writeFile(model / "maps" / "near.png");
+    writeFile(model / "wood.png");
+    struct CurrentFolder {
+        const fs::path before = fs::current_path();
+        explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
+        ~CurrentFolder() { fs::current_path(before); }
+    } inMaps(model / "maps");
+    ScriptedFolderPanel panel;
+    // Beside the current folder only: not the model's.
+    EXPECT_EQ(navigator.findFile("near.png"), "");
+    // Every answer names the file whatever the current folder is.
+    EXPECT_EQ(navigator.findFile("../wood.png"), "");
+    EXPECT_EQ(navigator.findFile("maps/near.png"), (model / "maps" / "near.png").string());
+}
+
 TEST_F(CImportingFilesNavigatorTest, aFolderIsListedOnce) {
     EXPECT_FALSE(navigator.addSearchFolder(model.string()));
     EXPECT_FALSE(navigator.addSearchFolder(""));

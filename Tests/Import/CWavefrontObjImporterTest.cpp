@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
@@ -25,6 +26,7 @@
 #include <OgrePass.h>
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,39 @@ TEST_F(WavefrontObjImport, twoCornerFacesAreLineStripsAndTrianglesAfterThemGetNo
         EXPECT_EQ(mesh.normals[index], Ogre::Vector3::UNIT_Z);
 }
 
+TEST_F(WavefrontObjImport, lineElementsBecomeLineListsAndPointElementsAreLeftOut) {
+    TemporaryFolder folder;
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 0 1\nvt 0 0\nvt 1 1\n";
+    write(folder.path() / "lines.obj", points + "l 1 2 3\r\n  l 3/1 4/2\np 2\n");
+    write(folder.path() / "mixed.obj", points + "f 1 2 3\nl 1 4\np 1 2\nf 1 3 4\nl 2 4\n");
+    CProject project(nullptr, CProject::SKY_None);
+    CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(PLAN_VIEW);
+
+    const Imported lines = importFile(structure, folder.path() / "lines.obj");
+    ASSERT_TRUE(lines.product) << "a model of lines alone";
+    const StoredMesh lineMesh = storedOf(lines.product.get());
+    ASSERT_EQ(lineMesh.submeshes.size(), 1u);
+    EXPECT_EQ(lineMesh.submeshes[0].operationType, Ogre::RenderOperation::OT_LINE_LIST);
+    // Two segments of the first polyline and one of the second.
+    ASSERT_EQ(lineMesh.submeshes[0].indices.size(), 6u);
+    std::vector<Ogre::Vector3> ends;
+    for (uint32_t index : lineMesh.submeshes[0].indices)
+        ends.push_back(lineMesh.positions.at(index));
+    EXPECT_EQ(ends[1], ends[2]);
+    EXPECT_EQ(ends[3], ends[4]);
+    EXPECT_NE(ends[0], ends[5]);
+
+    const Imported mixed = importFile(structure, folder.path() / "mixed.obj");
+    ASSERT_TRUE(mixed.product);
+    std::vector<std::pair<int, size_t>> kinds;
+    for (const auto& submesh : storedOf(mixed.product.get()).submeshes)
+        kinds.emplace_back(submesh.operationType, submesh.indices.size());
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, size_t>>{{Ogre::RenderOperation::OT_TRIANGLE_LIST, 3},
+                                                          {Ogre::RenderOperation::OT_LINE_LIST, 2},
+                                                          {Ogre::RenderOperation::OT_TRIANGLE_LIST, 3},
+                                                          {Ogre::RenderOperation::OT_LINE_LIST, 2}}));
+}
+
 TEST_F(WavefrontObjImport, materialsComeFromTheLibraryBesideTheModel) {
     TemporaryFolder folder;
     std::vector<uint8_t> pixels(4 * 4 * 4, 200);
@@ -306,6 +341,80 @@ TEST_F(WavefrontObjImport, materialsComeFromTheLibraryBesideTheModel) {
         EXPECT_TRUE(bare.extras.importedMaterialNames.empty());
         for (const auto& submesh : storedOf(bare.product.get()).submeshes)
             EXPECT_EQ(submesh.material, "BaseWhite");
+    }
+}
+
+std::set<std::string> importedTextures() {
+    std::set<std::string> names;
+    std::error_code ignored;
+    const fs::path folder = fs::path(CXSettings::getApplicationDataPath()) / "Temp/Materials/textures/Imported";
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The names of the textures the stored mesh's materials draw.
+std::vector<std::string> textureNamesOf(CProduct* product) {
+    std::vector<std::string> names;
+    for (const auto& submesh : storedOf(product).submeshes) {
+        const Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(submesh.material, Ogre::RGN_AUTODETECT);
+        if (!material)
+            continue;
+        for (unsigned short t = 0; t < material->getNumTechniques(); ++t)
+            for (unsigned short p = 0; p < material->getTechnique(t)->getNumPasses(); ++p) {
+                const Ogre::Pass* pass = material->getTechnique(t)->getPass(p);
+                for (unsigned short u = 0; u < pass->getNumTextureUnitStates(); ++u)
+                    if (!pass->getTextureUnitState(u)->getTextureName().empty())
+                        names.push_back(pass->getTextureUnitState(u)->getTextureName());
+            }
+    }
+    return names;
+}
+
+TEST_F(WavefrontObjImport, texturesAreReadOnlyBesideTheModelAndWithinThePictureLimits) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "model");
+    const auto picture = [](const fs::path& path, uint32_t width, uint8_t grey) {
+        std::vector<uint8_t> pixels(size_t(width) * 4, grey);
+        Ogre::Image(Ogre::PF_BYTE_RGBA, width, 1, 1, pixels.data(), false).save(path.string());
+    };
+    picture(folder.path() / "secret.png", 4, 11);
+    picture(folder.path() / "model" / "wide.png", 16385, 22);
+    picture(folder.path() / "model" / "plain.png", 4, 33);
+    const struct {
+        const char* what;
+        std::string map;
+        bool textured;
+    } cases[] = {
+        {"a picture beside the model", "plain.png", true},
+        // Opened relative to the current folder, which is the model's.
+        {"a path climbing out of the model's folder", "../secret.png", false},
+        {"an absolute path elsewhere", (folder.path() / "secret.png").string(), false},
+        {"a picture wider than a picture may be", "wide.png", false},
+    };
+    CProject project(nullptr, CProject::SKY_None);
+    CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(PLAN_VIEW);
+    struct CurrentFolder {
+        const fs::path before = fs::current_path();
+        explicit CurrentFolder(const fs::path& to) { fs::current_path(to); }
+        ~CurrentFolder() { fs::current_path(before); }
+    } inModel(folder.path() / "model");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = "textured" + std::to_string(++n);
+        write(folder.path() / "model" / (stem + ".mtl"), "newmtl " + stem + "\nKd 1 1 1\nmap_Kd " + c.map + "\n");
+        write(folder.path() / "model" / (stem + ".obj"),
+              "mtllib " + stem + ".mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nusemtl " + stem +
+                  "\nf 1/1 2/2 3/3\n");
+        const std::set<std::string> before = importedTextures();
+        const Imported imported = importFile(structure, folder.path() / "model" / (stem + ".obj"));
+        ASSERT_TRUE(imported.product);
+        EXPECT_EQ(textureNamesOf(imported.product.get()).size(), c.textured ? 1u : 0u);
+        if (!c.textured) {
+            EXPECT_EQ(importedTextures(), before) << "the picture was copied";
+        }
     }
 }
 

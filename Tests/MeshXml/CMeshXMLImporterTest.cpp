@@ -13,6 +13,7 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreImage.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreSubMesh.h>
@@ -88,6 +89,12 @@ std::string script(const std::vector<std::pair<std::string, std::string>>& block
         text += "  }\n }\n}\n";
     }
     return text;
+}
+
+// A picture of one grey, one row of `width` pixels.
+void writePicture(const fs::path& path, uint8_t grey, uint32_t width = 4) {
+    std::vector<uint8_t> pixels(size_t(width) * 3, grey);
+    Ogre::Image(Ogre::PF_BYTE_RGB, width, 1, 1, pixels.data(), false).save(path.string());
 }
 
 // A different name in each test: the engine and the temporary folders live for the whole suite.
@@ -201,8 +208,12 @@ TEST_F(MeshXmlImport, aScriptThatFailsLeavesNoHalfMesh) {
     } cases[] = {
         {"no script", ""},
         {"a script not in UTF-8", script({{good, ""}}) + "// caf\xe9\n"},
-        // The first block is written; the second makes no material.
-        {"a block the compiler rejects", script({{good, ""}}) + "material " + bad + "\n{\n technique\n"},
+        // The script check refuses these whole, before the compiler sees them: a good block
+        // before the bad one is not written either.
+        {"a block left open", script({{good, ""}}) + "material " + bad + "\n{\n technique\n"},
+        {"passes nested in passes",
+         "material " + bad + "\n{\n technique\n {\n  pass\n  {\n   pass\n   {\n    pass\n    {\n    }\n   }\n  }\n }\n}\n"},
+        {"an import", "import * from \"other.material\"\n" + script({{bad, ""}})},
     };
     for (const auto& c : cases) {
         if (c.script.empty())
@@ -214,24 +225,28 @@ TEST_F(MeshXmlImport, aScriptThatFailsLeavesNoHalfMesh) {
         importer.perform();
         EXPECT_FALSE(importer.mesh()) << c.what;
     }
-    EXPECT_TRUE(hasStatement(fileText(importedScript()), "material", "Imported/" + good)) << fileText(importedScript());
+    for (const std::string& name : {good, bad})
+        EXPECT_EQ(fileText(importedScript()).find(name), std::string::npos) << fileText(importedScript());
 }
 
 TEST_F(MeshXmlImport, texturesAreCopiedOnceAndReusedByLaterImports) {
     TemporaryFolder work;
     const std::string oak = unique("oak"), pine = unique("pine"), brick = unique("Brick");
     const std::string texture = unique("wood") + ".jpg";
-    write(work.path() / texture, "the bytes of the texture");
-    write(work.path() / ("dark" + texture), "the bytes of another texture");
-    write(work.path() / "outside.jpg", "a file the script may not reach");
+    writePicture(work.path() / texture, 200);
+    writePicture(work.path() / ("dark" + texture), 40);
+    writePicture(work.path() / "outside.jpg", 120);
+    // A picture whose header declares more pixels than a picture may have counts as missing.
+    const std::string wide = unique("wide") + ".png";
+    writePicture(work.path() / wide, 90, 16385);
     const std::string text =
         script({{oak, texture}, {pine, texture}, {brick + "/alpha_texture", "dark" + texture}}) +
         // A reference that climbs out of the script's folder is no texture of the model.
-        script({{unique("escape"), "../outside.jpg"}});
+        script({{unique("escape"), "../outside.jpg"}, {unique("tooWide"), wide}});
     fs::create_directories(work.path() / "model");
     write(work.path() / "model" / "chair.material", text);
-    for (const char* name : {"", "dark"})
-        fs::rename(work.path() / (name + texture), work.path() / "model" / (name + texture));
+    for (const std::string& name : {texture, "dark" + texture, wide})
+        fs::rename(work.path() / name, work.path() / "model" / name);
 
     const std::set<std::string> texturesBefore = importedTextures();
     CMeshXMLImporter first("", (work.path() / "model" / "chair.material").string(), true, false);
@@ -250,8 +265,9 @@ TEST_F(MeshXmlImport, texturesAreCopiedOnceAndReusedByLaterImports) {
     EXPECT_TRUE(hasStatement(scriptText, "texture", copied)) << scriptText;
     EXPECT_TRUE(hasStatement(scriptText, "texture", first.m_copiedTextures.at("dark" + texture))) << scriptText;
     EXPECT_EQ(scriptText.find("outside.jpg"), std::string::npos) << "a texture outside the script's folder was kept";
-    // The alpha block is stored as written: its body was not converted.
-    EXPECT_NE(scriptText.find("material Imported/" + brick + "\n{\n technique"), std::string::npos);
+    EXPECT_EQ(scriptText.find(wide), std::string::npos) << "a texture beyond the picture limits was kept";
+    // The alpha block is stored as the script check wrote it: its body was not converted.
+    EXPECT_NE(scriptText.find("material Imported/" + brick + "\n{\n\ttechnique"), std::string::npos) << scriptText;
 
     // The same script again: the equal materials and the equal texture are reused, nothing is written.
     CMeshXMLImporter second("", "", true, false);

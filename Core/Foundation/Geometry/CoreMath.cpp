@@ -232,10 +232,16 @@ void CoreMath::splitTransformForProduct(const Ogre::Matrix4& m, CPlacement& prod
 }
 
 void CoreMath::splitTransformForGroup(const Ogre::Matrix4& m, CPlacement& placement, Ogre::Matrix4& residual) {
-    Ogre::Vector3 position, scale;
-    Ogre::Quaternion q;
-    Ogre::Affine3(m).decomposition(position, scale, q);
-    const Ogre::Radian roll = withoutYaw(q).getRoll();
+    // A transform that flattens space has no turn to take, and the engine's decomposition
+    // divides by its vanishing axes.
+    Ogre::Radian roll(0.0f);
+    const Ogre::Real determinant = m.linear().determinant();
+    if (std::isfinite(determinant) && determinant != 0.0f) {
+        Ogre::Vector3 position, scale;
+        Ogre::Quaternion q;
+        Ogre::Affine3(m).decomposition(position, scale, q);
+        roll = withoutYaw(q).getRoll();
+    }
 
     placement = CPlacement(m.getTrans(), Ogre::Quaternion(roll, Ogre::Vector3::UNIT_Z), Ogre::Vector3(1, 1, 1));
     Ogre::Matrix4 inverse;

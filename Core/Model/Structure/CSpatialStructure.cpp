@@ -84,18 +84,75 @@ void CSpatialStructure::afterLoadEvent(IfcGeometricProjectionEnum view) {
     updateSceneNodePlacement();
 }
 
+namespace {
+
+// The structure the walk of deleteRootEvent() tells of a going root for itself alone: its
+// children are the walk's.
+thread_local const CSpatialStructure* tl_toldAlone = nullptr;
+
+} // namespace
+
 void CSpatialStructure::deleteRootEvent(CRoot* root) {
     if (!root)
         return;
-    for (Products* list : {&m_products, &m_auxiliaryProducts}) {
-        const Products children(*list);
-        for (const auto& child : children)
-            if (child)
-                child->deleteRootEvent(root);
+    if (tl_toldAlone == this) {
+        if (root == this)
+            destroyScene();
+        return;
     }
-    if (root == getParent())
-        deleteRootEvent(this);
-    else if (root == this)
+    // Every product below hears of `root`. When a structure goes (`root` is it or its parent)
+    // everything below it goes too: each child hears of its own structure, and what lies deeper
+    // hears of the going structures above it at once. One walk with a list of its own, not a
+    // recursion per level, so that a deep tree neither overflows the stack nor costs its size
+    // times its depth. It holds what it has yet to reach, since the handlers may take products
+    // out; this structure is its caller's to hold.
+    struct Pending {
+        CSpatialStructure* structure;
+        CObjPointer<CProduct> holder;
+        bool going;
+    };
+    std::unordered_set<const CRoot*> goingStructures;
+    const bool selfGoing = root == this || root == getParent();
+    if (selfGoing)
+        goingStructures.insert(this);
+    const auto tellItself = [](CSpatialStructure& structure, CRoot* about) {
+        const CSpatialStructure* const before = tl_toldAlone;
+        tl_toldAlone = &structure;
+        structure.deleteRootEvent(about);
+        tl_toldAlone = before;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({this, nullptr, selfGoing});
+    while (!pending.empty()) {
+        const Pending current = std::move(pending.back());
+        pending.pop_back();
+        CSpatialStructure* structure = current.structure;
+        for (Products* list : {&structure->m_products, &structure->m_auxiliaryProducts}) {
+            const Products children(*list);
+            for (const auto& child : children) {
+                if (!child)
+                    continue;
+                if (child->isKindOf(ECI_SpatialStructure)) {
+                    auto& sub = static_cast<CSpatialStructure&>(*child);
+                    const bool going = current.going || root == child.get() || root == structure;
+                    tellItself(sub, root);
+                    if (going && root != child.get())
+                        tellItself(sub, child.get());
+                    if (going)
+                        goingStructures.insert(child.get());
+                    pending.push_back({&sub, child, going});
+                    continue;
+                }
+                child->deleteRootEvent(root);
+                if (current.going && root != structure) {
+                    child->deleteRootEvent(structure);
+                    if (goingStructures.size() > 1)
+                        child->deleteRootsEvent(goingStructures);
+                }
+            }
+        }
+    }
+    if (selfGoing)
         destroyScene();
 }
 

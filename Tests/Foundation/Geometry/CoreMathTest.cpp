@@ -230,6 +230,18 @@ TEST(CoreMath, groupSplitKeepsTheTurnAboutZAndLeavesTheRest) {
                                            m, 1e-5f));
 }
 
+TEST(CoreMath, aGroupSplitOfATransformThatFlattensSpaceKeepsItsTranslationAlone) {
+    for (const Ogre::Vector3& scale : {Ogre::Vector3(0, 1, 1), Ogre::Vector3(0, 0, 0)}) {
+        const Ogre::Matrix4 m = transform({4, 5, 6}, turn(0.7f, Ogre::Vector3::UNIT_Z), scale);
+        CPlacement placement;
+        Ogre::Matrix4 residual;
+        CoreMath::splitTransformForGroup(m, placement, residual);
+        EXPECT_TRUE(placement.isEqual(CPlacement({4, 5, 6}, Ogre::Quaternion::IDENTITY, {1, 1, 1}), 1e-6f));
+        EXPECT_TRUE(CoreMath::areMatricesEqual(transform(placement.m_location, placement.m_direction, {1, 1, 1}) * residual,
+                                               m, 1e-5f));
+    }
+}
+
 TEST(CoreMath, cameraAnglesComposeAndDecompose) {
     const Ogre::Quaternion q = turn(0.8f, Ogre::Vector3::UNIT_Z) * turn(0.3f, Ogre::Vector3::UNIT_Y);
     const Ogre::Quaternion replaced = CoreMath::composeZELKRotation(q, Ogre::Radian(-0.5f), Ogre::Radian(2.0f));

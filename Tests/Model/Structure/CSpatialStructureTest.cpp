@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -300,6 +301,39 @@ TEST(CSpatialStructure, goingAwayItTellsEachChildOnceThatAllGoAndFollowsListsThe
         }
         EXPECT_EQ(log, expected);
     }
+}
+
+TEST(CSpatialStructure, aRemovedTreeTellsEachProductOfItsGoingOnceWhateverItsDepth) {
+    // A chain of structures, each holding one logging product and the next structure.
+    constexpr int kDepth = 200;
+    ProjectWithTwoStoreys f;
+    std::vector<std::string> log;
+    std::vector<CObjPointer<CSpatialStructure>> levels;
+    std::vector<CObjPointer<DeletionLog>> leaves;
+    CSpatialStructure* above = f.ground.get();
+    for (int i = 0; i < kDepth; ++i) {
+        levels.emplace_back(new CSpatialStructure(above, true));
+        above->addProduct(levels.back().get());
+        leaves.emplace_back(new DeletionLog(levels.back().get(), "leaf" + std::to_string(i), log));
+        leaves.back()->m_structure = levels.back().get();
+        levels.back()->addProduct(leaves.back().get());
+        above = levels.back().get();
+    }
+    ASSERT_GE(f.ground->removeProduct(levels.front().get()), 0);
+    // Each product hears of the removed tree's top and of its own structure, and the deeper ones
+    // of all the going structures above them at once: never once per level.
+    std::map<std::string, std::vector<std::string>> heard;
+    for (const std::string& line : log)
+        heard[line.substr(0, line.find(' '))].push_back(line);
+    ASSERT_EQ(heard.size(), size_t(kDepth));
+    for (int i = 0; i < kDepth; ++i) {
+        const std::vector<std::string>& lines = heard["leaf" + std::to_string(i)];
+        SCOPED_TRACE(i);
+        EXPECT_LE(lines.size(), 3u);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "leaf" + std::to_string(i) + " of room"), lines.end());
+    }
+    EXPECT_EQ(levels.front()->getParent(), nullptr);
+    EXPECT_EQ(levels.back()->getParent(), levels[kDepth - 2].get());
 }
 
 } // namespace
