@@ -1,4 +1,5 @@
 #include "bench/BenchStorey.h"
+#include "bench/BenchMain.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoomSlab.h"
@@ -38,8 +39,7 @@ struct RoomGrid : quillobench::BenchStorey {
 };
 
 RoomGrid& grid() {
-    static RoomGrid made;
-    return made;
+    return quillobench::sharedFixture<RoomGrid>();
 }
 
 // Rooms traced and every floor and ceiling made anew.
@@ -91,3 +91,5 @@ void BM_UnionOfWallOutlines(benchmark::State& state) {
 BENCHMARK(BM_UnionOfWallOutlines)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

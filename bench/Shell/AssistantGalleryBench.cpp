@@ -3,6 +3,7 @@
 // arriving from the gallery's one loading thread, next to reading the same thumbnails one after
 // another on one thread. Needs an X server.
 #include "bench/BenchShell.h"
+#include "bench/BenchMain.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <filesystem>
 #include <string>
 
@@ -64,8 +66,7 @@ struct GalleryEnvironment : quillobench::BenchShell {
 };
 
 GalleryEnvironment& environment() {
-    static GalleryEnvironment shared;
-    return shared;
+    return quillobench::sharedFixture<GalleryEnvironment>();
 }
 
 void BM_GalleryFirstPaintedGrid(benchmark::State& state) {
@@ -85,6 +86,13 @@ void BM_GalleryFirstPaintedGrid(benchmark::State& state) {
         state.PauseTiming();
         gallery.hide();
         quillo::IKTemplatesViewCell::releasePreviewLoadPool();
+        // The previews loaded meanwhile wait in posted events, each with its picture: delivered
+        // here, they go with the cells they were for instead of piling up over the iterations.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Each iteration's loading thread decodes its pictures in a malloc arena of its own, which
+        // keeps the freed pages: handed back, the process stays at one iteration's size.
+        malloc_trim(0);
         state.ResumeTiming();
     }
 }
@@ -141,3 +149,5 @@ void BM_ReadDocumentThumbnailAlone(benchmark::State& state) {
 BENCHMARK(BM_ReadDocumentThumbnailAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 // the file chooser's name filters alone. Needs an X server.
 
 #include "bench/BenchWindow.h"
+#include "bench/BenchMain.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -64,8 +65,7 @@ struct PanelEnvironment : quillobench::BenchWindow {
 };
 
 PanelEnvironment& environment() {
-    static PanelEnvironment s_environment;
-    return s_environment;
+    return quillobench::sharedFixture<PanelEnvironment>();
 }
 
 void BM_KindSwitch(benchmark::State& state) {
@@ -165,3 +165,5 @@ void BM_NameFiltersRebuild100(benchmark::State& state) {
 BENCHMARK(BM_NameFiltersRebuild100)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // The sheet layout of the print dialog: one step of dragging a picture across a sheet of 3 × 3
 // pages until the moved part is repainted (through the window, and the view's drawing alone),
 // next to drawing the sheet's pictures alone with QPainter; and printing 20 pages of placed pictures to PDF, next to QPainter drawing the same
-// images onto a PDF printer directly. Runs on the off-screen platform.
+// images onto a PDF printer directly. Needs an X server.
 #include "bench/BenchShell.h"
+#include "bench/BenchMain.h"
 #include "UI/Qt/Printing/IPrintingPanelController.h"
 #include "UI/Qt/Printing/IPrintingView.h"
 #include "UI/Qt/Printing/IPrintingViewController.h"
@@ -31,7 +32,7 @@ QImage picture(int width, int height, int seed) {
 }
 
 struct Layout : quillobench::BenchShell {
-    Layout() : BenchShell("quillo-printing-bench", "PrintingSheetsBench", "offscreen"), panel(nullptr) {
+    Layout() : BenchShell("quillo-printing-bench", "PrintingSheetsBench", "xcb"), panel(nullptr) {
         area.resize(1200, 900);
         view = new IPrintingView;
         area.setWidget(view);
@@ -72,8 +73,7 @@ struct Layout : quillobench::BenchShell {
 };
 
 Layout& layout() {
-    static Layout* shared = new Layout;
-    return *shared;
+    return quillobench::sharedFixture<Layout>();
 }
 
 void BM_DragStepRepainted(benchmark::State& state) {
@@ -188,3 +188,5 @@ BENCHMARK(BM_PrintTwentyPagesThroughTheLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintTwentyImagesDirectly)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // 0.5 s) and runs one pass of events. Needs an X server.
 
 #include "bench/BenchShell.h"
+#include "bench/BenchMain.h"
 #include "UI/Qt/App/IProgressSheetController.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,7 @@ struct SheetEnvironment : quillobench::BenchShell {
 };
 
 SheetEnvironment& environment() {
-    static SheetEnvironment s_environment;
-    return s_environment;
+    return quillobench::sharedFixture<SheetEnvironment>();
 }
 
 // A millisecond of work that the compiler cannot drop.
@@ -68,3 +68,5 @@ void BM_StepsUnreported(benchmark::State& state) {
 BENCHMARK(BM_StepsUnreported)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

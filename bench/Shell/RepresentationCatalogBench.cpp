@@ -3,6 +3,7 @@
 // showing, which finds every thumbnail cached. Needs an X server.
 
 #include "bench/BenchShell.h"
+#include "bench/BenchMain.h"
 #include "Core/Environment/CGlobals.h"
 #include "UI/Qt/Library/I2DRepresentationCatalog.h"
 
@@ -69,8 +70,7 @@ struct CatalogEnvironment : quillobench::BenchShell {
 };
 
 CatalogEnvironment& environment() {
-    static CatalogEnvironment instance;
-    return instance;
+    return quillobench::sharedFixture<CatalogEnvironment>();
 }
 
 void BM_FirstShowingOf300Symbols(benchmark::State& state) {
@@ -113,3 +113,5 @@ void BM_SecondShowingOf300Symbols(benchmark::State& state) {
 BENCHMARK(BM_SecondShowingOf300Symbols)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();
