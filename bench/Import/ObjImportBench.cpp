@@ -26,7 +26,7 @@ struct Environment : quillobench::BenchGlobals {
     std::string path;
 
     Environment() {
-        path = (std::filesystem::temp_directory_path() / "quillo_bench_sheet.obj").string();
+        path = (std::filesystem::path(home.path()) / "sheet.obj").string();
         std::ofstream out(path);
         for (int row = 0; row < kSide; ++row)
             for (int column = 0; column < kSide; ++column)

@@ -31,7 +31,7 @@ struct Environment : quillobench::BenchGlobals {
     Ogre::MeshPtr mesh;
 
     Environment() {
-        path = (std::filesystem::temp_directory_path() / "quillo_bench_grid.mesh.xml").string();
+        path = (std::filesystem::path(home.path()) / "grid.mesh.xml").string();
         std::ofstream out(path);
         out << "<mesh><sharedgeometry vertexcount=\"" << kSide * kSide
             << "\"><vertexbuffer positions=\"true\" normals=\"true\" texture_coords=\"1\">\n";
@@ -101,7 +101,7 @@ void BM_StoreMesh(benchmark::State& state) {
         state.SkipWithError("the mesh was not read");
         return;
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "quillo_bench_store.mesh").string();
+    const std::string path = (std::filesystem::path(env.home.path()) / "store.mesh").string();
     for (auto _ : state)
         CMeshUtils::storeMeshToPath(env.mesh.get(), path);
     std::filesystem::remove(path);
@@ -115,7 +115,7 @@ void BM_ExportMeshAlone(benchmark::State& state) {
         state.SkipWithError("the mesh was not read");
         return;
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "quillo_bench_export.mesh").string();
+    const std::string path = (std::filesystem::path(env.home.path()) / "export.mesh").string();
     Ogre::MeshSerializer serializer;
     for (auto _ : state)
         serializer.exportMesh(env.mesh.get(), path);

@@ -29,7 +29,7 @@ struct Environment : quillobench::BenchGlobals {
     std::string parts[3];
 
     Environment() {
-        folder = std::filesystem::temp_directory_path() / "quillo_bench_home";
+        folder = std::filesystem::path(home.path()) / "home";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "box.obj") << "v 0 0 0\nv 50 0 0\nv 50 0 40\nv 0 0 40\nv 0 90 0\nv 50 90 0\n"
                                              "v 50 90 40\nv 0 90 40\nf 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\n"
