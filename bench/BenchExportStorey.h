@@ -1,8 +1,8 @@
 #pragma once
 // The storey the export benchmarks write: 2,016 walls of a grid with stems, every representation
 // built, in the core's globals of a temporary home.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
+#include "bench/BenchGlobals.h"
+#include "bench/BenchStorey.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The core's globals in a temporary home, for benchmarks that need the engine but no toolkit. A
 // benchmark's environment derives from it; what it holds goes in its own destructor, which runs
 // before the globals are destroyed here.
-#include "BenchHome.h"
+#include "bench/BenchHome.h"
 #include "Core/Environment/CGlobals.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary home for benchmarks that start the environment without the toolkit: its data and
 // settings folders are set before anything reads them, and the whole folder is removed at exit.
-#include "BenchLeftovers.h"
+#include "bench/BenchLeftovers.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // toolkit's application object and the core's toolkit services over it, and a storey filled with
 // light products. A benchmark's own set-up derives from BenchShell, so that what it made is gone
 // before the application object and the folder are.
-#include "BenchLeftovers.h"
+#include "bench/BenchLeftovers.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

@@ -3,7 +3,7 @@
 // that make their own previews or sheets. BenchWindow: the globals, the application delegate and
 // one new document's window. A benchmark's environment derives from one; what it holds goes in its
 // own destructor, before the delegate and the globals go in these.
-#include "BenchShell.h"
+#include "bench/BenchShell.h"
 #include "Core/Environment/CGlobals.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Window/IMainWindow.h"

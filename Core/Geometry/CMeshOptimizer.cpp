@@ -93,6 +93,9 @@ Ogre::MeshPtr CMeshOptimizer::createOgreMesh(const std::string& name) const {
     else if (box.isFinite())
         radius = box.getSize().length() * 0.5f;
     mesh->_setBoundingSphereRadius(radius);
+    // A manual mesh left unloaded keeps its sub-meshes and buffers when it is destroyed: loaded, it
+    // gives them back.
+    mesh->load();
     return mesh;
 }
 

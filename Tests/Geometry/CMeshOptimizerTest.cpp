@@ -107,6 +107,25 @@ TEST_F(MeshOptimizer, usesSixteenBitIndicesUpTo65535VerticesAndBoundsTheMesh) {
     }
 }
 
+// Every import that merges its parts makes such a mesh and lets it go once stored.
+TEST_F(MeshOptimizer, theMadeMeshGivesBackItsBuffersWhenItGoes) {
+    Ogre::MeshPtr mesh = makeEmptyMesh("source");
+    mesh->sharedVertexData = makeVertexData(zigZag(6));
+    addSubMesh(*mesh, RenderOperation::OT_TRIANGLE_LIST, {0, 1, 2}, "A");
+    Ogre::HardwareVertexBufferSharedPtr vertices;
+    Ogre::HardwareIndexBufferSharedPtr indices;
+    {
+        COgreMeshOptimizer optimizer(mesh.get());
+        Ogre::MeshPtr result = optimizer.createOgreMesh("optimized");
+        ASSERT_TRUE(result);
+        vertices = result->getSubMesh(0)->vertexData->vertexBufferBinding->getBuffer(0);
+        indices = result->getSubMesh(0)->indexData->indexBuffer;
+        Ogre::MeshManager::getSingleton().remove(result);
+    }
+    EXPECT_EQ(vertices.use_count(), 1) << "the vertex buffer outlived its mesh";
+    EXPECT_EQ(indices.use_count(), 1) << "the index buffer outlived its mesh";
+}
+
 TEST_F(MeshOptimizer, withoutASourceMeshThereIsNothingToMake) {
     COgreMeshOptimizer optimizer(nullptr);
     EXPECT_FALSE(optimizer.hasData());

@@ -1,0 +1,184 @@
+// A home of 400 walls, 100 rooms and 200 pieces sharing one small OBJ model read into a project,
+// next to TinyXML parsing the same "Home.xml" plus the same walls created through the command
+// object alone; and homes of 1,000 to 100,000 walls. Needs an X server: the environment starts
+// the engine.
+#include "bench/BenchGlobals.h"
+
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CWall.h"
+#include "Plugins/SH3D/CSweetHome3DImporter.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace zelkcore;
+
+struct Environment : quillobench::BenchGlobals {
+    std::filesystem::path folder;
+    std::string xml;
+    // The same home's walls, rooms or pieces alone.
+    std::string parts[3];
+
+    Environment() {
+        folder = std::filesystem::path(home.path()) / "home";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "box.obj") << "v 0 0 0\nv 50 0 0\nv 50 0 40\nv 0 0 40\nv 0 90 0\nv 50 90 0\n"
+                                             "v 50 90 40\nv 0 90 40\nf 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\n"
+                                             "f 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n";
+        std::ostringstream out, walls, rooms, pieces;
+        const char* level = "<home><level id='a' elevation='0' height='250'/>";
+        // 100 rooms of 4 walls each, in a grid of 10 by 10 squares of 3 m.
+        for (int i = 0; i < 100; ++i) {
+            const int x = (i % 10) * 300, y = (i / 10) * 300;
+            const int xs[] = {x, x + 300, x + 300, x}, ys[] = {y, y, y + 300, y + 300};
+            for (int k = 0; k < 4; ++k)
+                walls << "<wall id='w" << i << "_" << k << "' level='a' xStart='" << xs[k] << "' yStart='" << ys[k]
+                      << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
+            rooms << "<room level='a' name='Room " << i << "'>";
+            for (int k = 0; k < 4; ++k)
+                rooms << "<point x='" << xs[k] << "' y='" << ys[k] << "'/>";
+            rooms << "</room>";
+            for (int k = 0; k < 2; ++k)
+                pieces << "<pieceOfFurniture level='a' model='box.obj' x='" << x + 100 + 100 * k << "' y='" << y + 150
+                       << "' width='50' depth='40' height='90' color='FF336699'/>";
+        }
+        xml = std::string(level) + walls.str() + rooms.str() + pieces.str() + "</home>";
+        parts[0] = std::string(level) + walls.str() + "</home>";
+        parts[1] = std::string(level) + rooms.str() + "</home>";
+        parts[2] = std::string(level) + pieces.str() + "</home>";
+    }
+    ~Environment() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+Environment& environment() {
+    static Environment env;
+    return env;
+}
+
+void BM_ImportHome(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), env.xml, env.folder.string(), {"box.obj"}))
+            state.SkipWithError("the home was not read");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportHome)->Unit(benchmark::kMillisecond);
+
+// Where the time goes: the walls (0), the rooms (1) or the pieces (2) of that home alone.
+void BM_ImportHomePart(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), env.parts[state.range(0)], env.folder.string(), {"box.obj"}))
+            state.SkipWithError("the home was not read");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportHomePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A home of only walls, by their number: squares of four walls 3 m wide, 1 m apart, each its own
+// room, the file's order row by row. The import (joints, rooms, automatic floors and ceilings)
+// should grow with the walls, not with their square.
+void BM_ImportManyWalls(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    const int walls = int(state.range(0));
+    const int rooms = walls / 4, side = int(std::ceil(std::sqrt(double(rooms))));
+    std::ostringstream xml;
+    xml << "<home><level id='a' elevation='0' height='250'/>";
+    for (int i = 0; i < rooms; ++i) {
+        const int x = (i % side) * 400, y = (i / side) * 400;
+        const int xs[] = {x, x + 300, x + 300, x}, ys[] = {y, y, y + 300, y + 300};
+        for (int k = 0; k < 4; ++k)
+            xml << "<wall id='w" << i << "_" << k << "' level='a' xStart='" << xs[k] << "' yStart='" << ys[k]
+                << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
+    }
+    xml << "</home>";
+    const std::string home = xml.str();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
+            state.SkipWithError("the home was not read");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(walls);
+}
+BENCHMARK(BM_ImportManyWalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The parse alone plus the walls made through the command object, without rooms or furniture.
+void BM_ParseAndWallsAlone(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        TiXmlDocument document;
+        document.Parse(env.xml.c_str());
+        CBuildingStorey* storey = project->getCurrentBuildingStorey();
+        CCommands* commands = project->getCommands(true);
+        for (const TiXmlElement* wall = document.RootElement()->FirstChildElement("wall"); wall;
+             wall = wall->NextSiblingElement("wall")) {
+            double xs = 0, ys = 0, xe = 0, ye = 0;
+            wall->QueryDoubleAttribute("xStart", &xs);
+            wall->QueryDoubleAttribute("yStart", &ys);
+            wall->QueryDoubleAttribute("xEnd", &xe);
+            wall->QueryDoubleAttribute("yEnd", &ye);
+            CObjPointer<CWall> made =
+                CWall::createEmptyWall(storey, Ogre::Vector3(float(xs) * 0.01f, float(-ys) * 0.01f, 0.0f), 2.5f, 0.1f);
+            made->moveXYControlTo(2, CXPoint(float(xe) * 0.01f, float(-ye) * 0.01f), false);
+            commands->addProductToSpatialStructure(made.get(), storey, false);
+        }
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ParseAndWallsAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
