@@ -80,7 +80,10 @@ void CDoor::adjust2DItemRect(CRepresentItem* item) {
         // room as the door is wide: a picture gives them by its size, a vector symbol by its outline.
         const std::shared_ptr<CXImage>& image = item->get2DImage();
         CXSize symbol = image ? image->getSize() : CXSize(0.0f, 0.0f);
-        if (!(symbol.width > 0.0f) && item->getRepresentType() == ERIT_VectorImage && item->isLoaded())
+        // A symbol read from a document may not be loaded yet: its proportions must not depend on
+        // whether it was, or a reopened door would be laid out otherwise than the saved one.
+        if (!(symbol.width > 0.0f) && item->getRepresentType() == ERIT_VectorImage &&
+            (item->isLoaded() || (item->loadExternal() && item->isLoaded())))
             symbol = item->getLocal2DBounds().size;
         if (symbol.width > 0.0f && symbol.height > 0.0f) {
             rect.size.height = rect.size.width * symbol.height / symbol.width;

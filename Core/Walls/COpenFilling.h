@@ -66,6 +66,9 @@ public:
     virtual bool setOpenedOrTransparent(bool value);
     // Fits a plan item to the model's footprint; a plain filling leaves it as it is.
     virtual void adjust2DItemRect(CRepresentItem* item);
+    // The footprint of the model, then a door's or window's own fitting of its plan symbols, so
+    // that a filling read back is laid out as the one that was saved.
+    void updateRepresentation2DBounds(IfcGeometricProjectionEnum view) override;
 
     // The filling's local X-Z plane in the elevation drawing of a host's view; identity and false
     // without a host or for fillings that are neither doors nor windows.

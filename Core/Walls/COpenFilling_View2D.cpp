@@ -93,6 +93,16 @@ void COpenFilling::initRepresentItem2D(CRepresentation* representation, const st
 
 void COpenFilling::adjust2DItemRect(CRepresentItem*) {}
 
+void COpenFilling::updateRepresentation2DBounds(IfcGeometricProjectionEnum view) {
+    CFurniture::updateRepresentation2DBounds(view);
+    if (!isDoorOrWindow() || (view != IFC_NO_VIEW && view != PLAN_VIEW))
+        return;
+    if (const CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW))
+        for (const auto& item : plan->getItems())
+            if (item && !item->isAutomatic())
+                adjust2DItemRect(item.get());
+}
+
 Ogre::AxisAlignedBox COpenFilling::getModelItemBounds() const {
     const CRepresentation* model = getModelRepresentation();
     if (!model || model->getItems().empty() || !model->getItems().front())

@@ -106,14 +106,17 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("CGAL belongs in Platform/SolidKernel only");
                 if (isClipperOrGluHeader(included) && !startsWith(relative, "Platform/PolygonClipper/"))
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
-                if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/"))
+                // The writers' tests read what they wrote back with other programs' readers.
+                const bool readsBackExports = startsWith(relative, "Tests/Export/");
+                if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/") && !readsBackExports)
                     report("assimp belongs in Platform/FbxSdk only");
                 if (isColladaDomHeader(included) && !mayIncludeColladaDom(relative))
                     report("collada-dom belongs in Plugins/Collada only");
                 // The 3D Studio library stays in its importer, beside which only that importer's
                 // tests and the writer of their models reach for it.
                 if (isLib3dsHeader(included) && !startsWith(relative, "Plugins/3ds/") &&
-                    !startsWith(relative, "Tests/3ds/") && !startsWith(relative, "Tests/Data/make_models/3ds/"))
+                    !startsWith(relative, "Tests/3ds/") && !startsWith(relative, "Tests/Data/make_models/3ds/") &&
+                    !readsBackExports)
                     report("lib3ds belongs in Plugins/3ds only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&

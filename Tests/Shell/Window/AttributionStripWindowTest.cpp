@@ -275,7 +275,7 @@ TEST_F(AttributionStripWindow, aDownloadedModelsPlaceholderShowsItsProgressAndTh
     // The desktop's opener, first on PATH, records the addresses it is given.
     const fs::path bin = m_folder.path() / "bin";
     fs::create_directories(bin);
-    fs::create_symlink(fs::path(__FILE__).parent_path().parent_path().parent_path() / "Support/fake-xdg-open",
+    fs::create_symlink(fs::path(QUILLO_SOURCE_DIR) / "Tests/Support/fake-xdg-open",
                        bin / "xdg-open");
     const std::string log = file("opened.log");
     qputenv("QUILLO_OPENED_LOG", QByteArray::fromStdString(log));
