@@ -88,8 +88,10 @@ public:
     // coordinate (elevations); `transform` is applied after the placement. Null without a mesh
     // and when the mesh shows no silhouette; the empty registration then stays, and the next call
     // computes again.
+    // A mesh too large for volume shadows is outlined by the placeholder's shape, unless
+    // `traceLargeMesh` asks for its own outline (once, as content that is stored).
     std::shared_ptr<CXBezierPath> extract2DShape(const std::string& name, const Ogre::Vector3& direction, bool useZ,
-                                                 const Ogre::Matrix4* transform);
+                                                 const Ogre::Matrix4* transform, bool traceLargeMesh = false);
 
     // Fit for stencil shadows and for tracing outlines: every sub-mesh is a triangle list and the
     // mesh has fewer than 32 768 vertices.

@@ -223,7 +223,8 @@ void simplifyInto(const CXBezierPath& traced, CXBezierPath& registered) {
 } // namespace
 
 std::shared_ptr<CXBezierPath> CRepresentItem3D::extract2DShape(const std::string& name, const Ogre::Vector3& direction,
-                                                               bool useZ, const Ogre::Matrix4* transform) {
+                                                               bool useZ, const Ogre::Matrix4* transform,
+                                                               bool traceLargeMesh) {
     if (!m_mesh)
         loadExternal();
     // The placeholder's outline is not the mesh's, and would be registered under the mesh's name.
@@ -239,7 +240,7 @@ std::shared_ptr<CXBezierPath> CRepresentItem3D::extract2DShape(const std::string
         try {
             Ogre::Matrix4 projection = transform ? *transform * getItemTransform() : getItemTransform();
             Ogre::MeshPtr source = m_mesh;
-            if (!isVolumeShadowCompatible(m_mesh)) {
+            if (!isVolumeShadowCompatible(m_mesh) && !traceLargeMesh) {
                 // The placeholder's outline stretched over the mesh's box stands in for it.
                 source = findPlaceholderMesh();
                 if (source) {

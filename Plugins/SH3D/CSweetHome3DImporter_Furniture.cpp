@@ -268,6 +268,10 @@ bool CSweetHome3DImporter::parseFurnitureElem(const TiXmlElement* element, CSpat
     CObjPointer<CProduct> product = importModelProduct(element, group, 4, importer);
     if (!product)
         return false;
+    // A piece without a plan icon of its own shows its model's top view, as imported models do.
+    if (getTextureFileName(text(element, "planIcon")).empty())
+        m_project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
+                                                                      m_project->getUseAutoRepresentations() ? 3 : 2);
     setProductPlacement(element, product);
     if (light) {
         double power = 1.0;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -23,8 +26,13 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/Foundation/Graphics/CX2DContextNative.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Tests/Library/LibraryFolders.h"
 #include "Tests/Support/FreshUserDefaults.h"
+#include "Tests/Support/ShippedLibraryItems.h"
+#include "Tests/Support/View2DDoubles.h"
 
 namespace {
 
@@ -132,11 +140,13 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
                 EXPECT_GT(mesh->getNumSubMeshes(), 0u) << row.model;
                 const std::string text(static_cast<const char*>(document->bytes()), document->length());
                 expectShippedMaterials(mesh, text, row.model);
-                // The plan shows the model's outline, drawn from it, in front of the placeholder.
+                // The plan draws the outline traced from the model in front of the stored top
+                // view, unless the mesh is too large to be traced as it is drawn.
                 const size_t plan = text.find("viewType=\"4\"");
                 ASSERT_NE(plan, std::string::npos) << row.model;
-                EXPECT_EQ(text.find("<_0 itemType=\"5\" flags=\"1\"", plan), text.find("<_0 itemType=", plan))
-                    << row.model << " has no automatic plan outline first";
+                EXPECT_EQ(text.find("<_0 itemType=\"5\" flags=\"1\"", plan) == text.find("<_0 itemType=", plan),
+                          zelkcore::CRepresentItem3D::isVolumeShadowCompatible(mesh))
+                    << row.model << ": the automatic plan outline";
                 Ogre::MeshManager::getSingleton().remove(mesh);
             }
             // The building elements the project generates: doors, windows, stairs and columns.
@@ -175,6 +185,113 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
         } else {
             EXPECT_EQ(snapshot(data / "Library"), afterFirst) << "the second start wrote a file";
         }
+    }
+}
+
+// One piece alone in the plan, drawn by its own plan drawing into a bitmap: the piece's plan box
+// is stretched to a square of 120 pixels, 20 pixels in from the bottom left corner, so that the
+// diagonals of a thin piece lie as far from its sides as those of a square one.
+class PieceInPlan {
+public:
+    static constexpr float kSpan = 120.0f, kMargin = 20.0f;
+
+    PieceInPlan(zelkcore::CProduct& piece, zelkcore::CProject& project)
+        : m_context(zelkcore::CXSize(160, 160), zelkcore::CXSize(72, 72), zelkcore::CX2DContextNative::kBitmapContext),
+          m_viewContext(planContext(1.0f)), m_view(&project, m_viewContext.get()) {
+        piece.setStateFlags(zelkcore::CProduct::SF_2DBoundInvalid);
+        piece.updateBoundBoxIfInvalid();
+        m_box = piece.getCached2DBound();
+        m_scaleX = kSpan / m_box.size.width;
+        m_scaleY = kSpan / m_box.size.height;
+        m_view.setUpdateRect(zelkcore::CXRect(-1000, -1000, 2000, 2000));
+        cacheViewBounds(piece, m_view);
+        m_context.concatTransform(zelkcore::CXAffineTransformStruct(
+            m_scaleX, 0, 0, m_scaleY, kMargin - m_box.origin.x * m_scaleX, kMargin - m_box.origin.y * m_scaleY));
+        piece.draw(&m_context, &m_view);
+    }
+
+    // Whether ink covers the pixel at (u, v) of the box, 0 to 1 along each side, or one up to two pixels from it.
+    bool inkedNear(float u, float v) const {
+        const std::shared_ptr<zelkcore::CXPixelBuffer> pixels = m_context.getCGImage()->getNativeImage();
+        const int x = int(std::floor(kMargin + u * kSpan));
+        const int y = int(std::floor(kMargin + v * kSpan));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = x + dx, py = pixels->getHeight() - 1 - (y + dy);
+                if (px >= 0 && py >= 0 && px < pixels->getWidth() && py < pixels->getHeight() &&
+                    (pixels->getPixel(px, py) >> 24) > 64)
+                    return true;
+            }
+        return false;
+    }
+    // The share of points inked along the line from (u0, v0) to (u1, v1).
+    double inkedShare(float u0, float v0, float u1, float v1) const {
+        constexpr int kSteps = 40;
+        int inked = 0;
+        for (int i = 0; i <= kSteps; ++i) {
+            const float t = float(i) / kSteps;
+            inked += inkedNear(u0 + (u1 - u0) * t, v0 + (v1 - v0) * t) ? 1 : 0;
+        }
+        return double(inked) / (kSteps + 1);
+    }
+
+private:
+    zelkcore::CX2DContextNative m_context;
+    zelkcore::CObjPointer<zelkcore::CViewContext> m_viewContext;
+    TestViewResourcer m_view;
+    zelkcore::CXRect m_box;
+    float m_scaleX = 1.0f, m_scaleY = 1.0f;
+};
+
+// The outline a piece shows in the plan: ink on each side of its plan box, where an outline
+// touches it, and not both diagonals inked end to end, as a crossed box draws them.
+void expectOutlineNotCrossedBox(const PieceInPlan& drawn) {
+    for (const auto& [u0, v0, u1, v1] : {std::array<float, 4>{0, 0, 1, 0}, {1, 0, 1, 1}, {0, 1, 1, 1}, {0, 0, 0, 1}})
+        EXPECT_GT(drawn.inkedShare(u0, v0, u1, v1), 0.0)
+            << "no outline along the side from (" << u0 << ", " << v0 << ") to (" << u1 << ", " << v1 << ")";
+    EXPECT_FALSE(drawn.inkedShare(0.2f, 0.2f, 0.8f, 0.8f) > 0.95 && drawn.inkedShare(0.2f, 0.8f, 0.8f, 0.2f) > 0.95)
+        << "the diagonals of a crossed box";
+}
+
+// Shipped pieces, read as a drop from the library reads them, show the outline their model casts
+// seen from above, traced when it is drawn; with that automatic outline turned off, the top view
+// the piece keeps as its own symbol shows, not the crossed box that stands in for a missing mesh.
+// (Pieces of many slats or fins, a radiator or a garden chair, cross the diagonals with their own
+// lines and are left out.)
+TEST(ShippedLibrary, piecesDrawTheOutlineOfTheirTopViewInThePlan) {
+    FreshUserDefaults defaults;
+    CGlobals globals;
+    ASSERT_TRUE(globals.init(false)) << "see " << zelkcore::CXSettings::getApplicationDataPath() << "/QuilloOgre.log";
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+    const std::vector<Listed> pieces{{"", "", "Furnishing/Bedroom", "Bed"},
+                                     {"", "", "Furnishing/Living Room", "Sofa"},
+                                     {"", "", "Furnishing/Living Room", "Corner sofa 2"},
+                                     {"", "", "Furnishing/Living Room", "Bookcase"},
+                                     {"", "", "Furnishing/Living Room", "Armchair"},
+                                     {"", "", "Furnishing/Lighting", "Lamp"},
+                                     {"", "", "Furnishing/Kitchen", "Stool 2"},
+                                     {"", "", "Furnishing/Bedroom", "Bedside table"}};
+    for (const Listed& row : pieces) {
+        SCOPED_TRACE(row.category + "/" + row.name);
+        zelkcore::CObjPointer<zelkcore::CProduct> piece = libraryProduct(storey, row.category, row.name);
+        ASSERT_TRUE(piece);
+        storey->insertProduct(piece.get(), nullptr);
+        // As a paste or an opened document finishes what it read.
+        piece->afterLoadEvent(zelkcore::IFC_NO_VIEW);
+        project.update(false, true, {});
+        {
+            SCOPED_TRACE("the automatic outline");
+            expectOutlineNotCrossedBox(PieceInPlan(*piece, project));
+        }
+        piece->setAutoRepresentationUsage(zelkcore::PLAN_VIEW, 0);
+        project.update(false, true, {});
+        {
+            SCOPED_TRACE("the stored top view");
+            expectOutlineNotCrossedBox(PieceInPlan(*piece, project));
+        }
+        storey->removeProduct(piece.get());
     }
 }
 

@@ -657,6 +657,8 @@ TEST_F(SweetHomeImport, piecesFindTheirEncodedModelAndTakeTheFileSize) {
     const Ogre::ColourValue diffuse = engine->getTechnique(0)->getPass(0)->getDiffuse();
     EXPECT_NEAR(diffuse.r, 0.2f, 1e-3);
     EXPECT_NEAR(diffuse.b, 0.6f, 1e-3);
+    // Without a plan icon of its own the piece shows its model's top view in the plan.
+    EXPECT_EQ(chest->getAutoRepresentationUsage(PLAN_VIEW), 2);
 }
 
 TEST_F(SweetHomeImport, aSashMakesADoorAndTheWallShareSetsTheThicknesses) {

@@ -32,6 +32,11 @@
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemBezierPath.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -653,6 +658,32 @@ CObjPointer<CProduct> elementProduct(CBuildingStorey* storey, const Element& ele
     return CObjPointer<CProduct>(opening.get());
 }
 
+// Puts the outline of the piece's top view, traced from its mesh in the piece's own plan space,
+// into the plan's own Bezier item, whatever the mesh's size; false when the piece has no such item
+// or its mesh no outline.
+bool keepTopViewAsSymbol(CFurniture& furniture) {
+    CRepresentation* plan = furniture.getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    const CRepresentation* model = furniture.getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    auto* mesh = model && !model->getItems().empty() ? dynamic_cast<CRepresentItem3D*>(model->getItems().front().get())
+                                                     : nullptr;
+    if (!plan || !mesh)
+        return false;
+    for (const auto& item : plan->getItems()) {
+        auto* symbol = dynamic_cast<CRepresentItemBezierPath*>(item.get());
+        if (!symbol || symbol->isAutomatic())
+            continue;
+        std::shared_ptr<CXBezierPath> outline =
+            mesh->extract2DShape(mesh->getName() + ".top", Ogre::Vector3::UNIT_Z, false, nullptr, true);
+        const bool traced = outline && !outline->isEmpty();
+        if (traced)
+            symbol->setShape(std::make_shared<CXBezierPath>(*outline));
+        outline.reset();
+        CXNamedBezierPathes::releaseUnreferenced();
+        return traced;
+    }
+    return false;
+}
+
 } // namespace
 
 int writeLibraryContent(const char* table, const char* setPath, const char* bundlePath) {
@@ -716,8 +747,17 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             CObjPointer<CFurniture> furniture =
                 CFurniture::createImpl(storey, mesh->getName(), mesh, CPlacement(), std::string(), 1.0f, false);
             furniture->setCustomName(row.name);
-            // The set brings no plan symbols: the plan draws the outline of the model's top view.
-            furniture->setAutoRepresentationUsage(PLAN_VIEW, 2);
+            // The set brings no plan symbols: the piece keeps its model's top view, traced here, as
+            // its own symbol in place of the crossed rectangle a missing symbol gets. The plan
+            // draws the outline traced from the mesh when drawn in front of it, unless the mesh is
+            // too large to be traced then: the placeholder's outline would stand in.
+            if (CRepresentItem3D::isVolumeShadowCompatible(mesh))
+                furniture->setAutoRepresentationUsage(PLAN_VIEW, 2);
+            if (!keepTopViewAsSymbol(*furniture)) {
+                std::fprintf(stderr, "%s: no top view was traced\n", row.model.c_str());
+                result = 1;
+                continue;
+            }
             addLampLight(*furniture, row.model);
             const std::shared_ptr<CXData> data =
                 CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(furniture.get())});

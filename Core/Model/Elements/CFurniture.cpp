@@ -45,6 +45,18 @@ CRepresentItem3D* modelItemOf(const CRepresentation* model) {
     return dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
 }
 
+// The stand-in of a piece with nothing to show: its rectangle crossed corner to corner.
+CObjPointer<CRepresentItem> crossedRectangle(const CXRect& bounds, uint32_t flags, const std::string& name) {
+    CObjPointer<CRepresentItem> cross = CRepresentItem::create(ERIT_BezierPath);
+    cross->setFlags(flags);
+    cross->setName(name);
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithCrossedRect(bounds);
+    static_cast<CRepresentItemBezierPath*>(cross.get())->setShape(shape);
+    cross->set2DBounds(bounds);
+    return cross;
+}
+
 } // namespace
 
 CFurniture::CFurniture(CSpatialStructure* parent, bool newGuid) : CElement(parent, newGuid) {}
@@ -148,7 +160,20 @@ void CFurniture::initRepresentItem2D(CRepresentation* representation, const std:
         return;
     CObjPointer<CRepresentItem> item = representation->getItems().front();
     const CRepresentItem3D* model = modelItemOf(getModelRepresentation());
-    const std::string image = model && model->isMissing3DMesh() ? std::string(kMissingObjectSymbol) : symbolName;
+    const bool missing = model && model->isMissing3DMesh();
+    if (item->isAutomatic()) {
+        // The automatic item is traced or rendered from the mesh when it is drawn: loading it as
+        // a symbol file would turn the outline into a picture of a name it does not have. A
+        // missing mesh has no outline, and a crossed rectangle behind the item stands in for it.
+        const auto& items = representation->getItems();
+        const bool standIn = std::any_of(items.begin(), items.end(), [](const auto& i) { return i && !i->isAutomatic(); });
+        if (missing && !standIn)
+            representation->insertItemAt(crossedRectangle(item->get2DBounds(), item->getFlags() & ~CRepresentItem::kAutomatic,
+                                                          symbolName),
+                                         unsigned(items.size()));
+        return;
+    }
+    const std::string image = missing ? std::string(kMissingObjectSymbol) : symbolName;
     bool loaded = item->isLoaded() && item->getName() == image;
     if (!loaded) {
         const ERepresentItemType wanted = endsWithSvg(image) ? ERIT_VectorImage : ERIT_Image;
@@ -165,17 +190,10 @@ void CFurniture::initRepresentItem2D(CRepresentation* representation, const std:
     }
     // The document keeps the symbol's name even while the missing-object picture shows.
     item->setName(symbolName);
-    if (loaded || (item->isAutomatic() && representation->getItems().size() > 1))
+    if (loaded)
         return;
     // Nothing to show: a crossed rectangle in the item's bounds stands for the object.
-    const CXRect bounds = item->get2DBounds();
-    CObjPointer<CRepresentItem> cross = CRepresentItem::create(ERIT_BezierPath);
-    cross->setFlags(item->getFlags());
-    cross->setName(symbolName);
-    auto shape = std::make_shared<CXBezierPath>();
-    shape->appendBezierPathWithCrossedRect(bounds);
-    static_cast<CRepresentItemBezierPath*>(cross.get())->setShape(shape);
-    cross->set2DBounds(bounds);
+    const CObjPointer<CRepresentItem> cross = crossedRectangle(item->get2DBounds(), item->getFlags(), symbolName);
     representation->clearAllItems(false);
     representation->insertItemAt(cross, 0);
 }

@@ -6,6 +6,7 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
 #include "Core/Library/CRepresentItemVectorImage.h"
 #include "Core/Library/CRepresentation.h"
@@ -134,6 +135,12 @@ bool CFurniture::drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* vi
 
 bool CFurniture::drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) {
     if (!context || !view || !item || !item->isLoaded())
+        return false;
+    // A missing mesh's outline would be its placeholder's: the stand-in behind it shows instead.
+    const CRepresentation* model = getModelRepresentation();
+    const auto* mesh = model && !model->getItems().empty() ? dynamic_cast<const CRepresentItem3D*>(model->getItems().front().get())
+                                                           : nullptr;
+    if (mesh && mesh->isMissing3DMesh())
         return false;
     return drawReprItemImpl(context, view, item);
 }

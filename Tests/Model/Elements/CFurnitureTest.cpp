@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -231,6 +232,46 @@ TEST_F(FurnitureScene, aSymbolThatCannotBeShownBecomesACrossedRectangle) {
     const CXRect bounds = cross->getShape()->getBounds();
     EXPECT_FLOAT_EQ(bounds.size.width, 2.0f);
     EXPECT_FLOAT_EQ(bounds.size.height, 2.0f);
+}
+
+// A document may store a piece's automatic outline alone. When its mesh is missing there is no
+// outline to trace: a crossed rectangle goes behind the automatic item and is what the plan shows.
+TEST_F(FurnitureScene, aMissingMeshBehindAnAutomaticOutlineShowsACrossedRectangle) {
+    CObjPointer<CFurniture> furniture = CFurniture::create(storey.get(), "NoSuchMesh.mesh", "", 1.0f, false);
+    storey->addProduct(furniture.get());
+    ASSERT_TRUE(furniture->setAutoRepresentationUsage(PLAN_VIEW, 2));
+    CRepresentation* plan = furniture->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    for (unsigned i = unsigned(plan->getItems().size()); i-- > 0;)
+        if (!plan->getItems()[i]->isAutomatic())
+            plan->removeItemAt(i, true);
+    ASSERT_EQ(plan->getItems().size(), 1u);
+
+    furniture->afterLoadEvent(PLAN_VIEW);
+    ASSERT_EQ(plan->getItems().size(), 2u);
+    EXPECT_TRUE(plan->getItems()[0]->isAutomatic()) << "the automatic item keeps its kind and place";
+    EXPECT_EQ(plan->getItems()[0]->getRepresentType(), ERIT_VectorImage);
+    const auto* cross = dynamic_cast<const CRepresentItemBezierPath*>(plan->getItems()[1].get());
+    ASSERT_NE(cross, nullptr);
+    EXPECT_FALSE(cross->isAutomatic());
+
+    // Drawn at ten model units a metre: the middle of the rectangle lies on both diagonals.
+    furniture->setPlacementData(CPlacement(Ogre::Vector3(10, 10, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3(10, 10, 1)));
+    CObjPointer<CViewContext> context = planContext(1.0f);
+    TestViewResourcer view(project.get(), context.get());
+    view.setUpdateRect(CXRect(0, 0, 64, 64));
+    furniture->updateBoundBoxIfInvalid();
+    cacheViewBounds(*furniture, view);
+    const CXRect bound = furniture->getCached2DBound();
+    ASSERT_GT(bound.size.width, 2.0f);
+    CX2DContextNative bitmap(CXSize(64, 64), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    furniture->draw(&bitmap, &view);
+    const std::shared_ptr<CXPixelBuffer> pixels = bitmap.getCGImage()->getNativeImage();
+    const int x = int(bound.origin.x + bound.size.width / 2), y = int(bound.origin.y + bound.size.height / 2);
+    uint32_t ink = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            ink = std::max(ink, pixels->getPixel(x + dx, pixels->getHeight() - 1 - (y + dy)) >> 24);
+    EXPECT_GT(ink, 64u) << "the crossing of the diagonals";
 }
 
 TEST_F(FurnitureScene, resizeHandlesChangeTheScaleKeepingTheOppositeCorner) {
