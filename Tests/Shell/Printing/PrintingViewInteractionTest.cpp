@@ -25,6 +25,12 @@ protected:
         m_layout->offer(1, solidPicture(200, 100));
         m_layout->offer(2, solidPicture(200, 100), true);
         m_layout->open();
+        // A4 without margins: margin space and view space differ by whole points.
+        zelkcore::CPrintInfo paper;
+        paper.pageSize = {210.0f, 297.0f};
+        m_layout->controller.printerController().initializeWithMetricController(
+            &m_layout->controller.metricController(), paper);
+        m_layout->controller.update();
         m_layout->area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_layout->area));
     }
