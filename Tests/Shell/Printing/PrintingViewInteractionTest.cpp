@@ -157,6 +157,22 @@ TEST_F(PrintingViewInteraction, aPictureHeldNearTheScrollViewsEdgeScrollsTheShee
     EXPECT_EQ(down->value(), released) << "the release ends the scrolling";
 }
 
+TEST_F(PrintingViewInteraction, fitToPageFitsThePictureClickedOn) {
+    view().setZoom(1.0);
+    add(QPointF(0, 0));
+    add(QPointF(300, 100), false, QSize(100, 1600));
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, at(QPointF(350, 500)));
+    ASSERT_EQ(view().selectedSheetDataIndex(), 1);
+    ASSERT_TRUE(m_layout->controller.fitToPage());
+    const QSizeF page = m_layout->controller.printablePageSize();
+    const quillo::ISheetData& tall = sheet().data()[1];
+    EXPECT_NEAR(tall.size().height(), page.height(), 0.02 * page.height()) << "as tall as the page, or nearly";
+    EXPECT_LE(tall.size().height(), page.height() + 1e-3);
+    EXPECT_NEAR(tall.location().y(), (page.height() - tall.size().height()) / 2, 1e-3);
+    EXPECT_NEAR(tall.location().x(), (page.width() - tall.size().width()) / 2, 1e-3);
+    EXPECT_EQ(m_layout->controller.printingPages().size(), 1u) << "the other picture shrank along";
+}
+
 TEST_F(PrintingViewInteraction, resizingKeepsTheAspectAndStopsAt30PointsAndAtTheSheetsEdge) {
     view().setZoom(1.0);
     add(QPointF(100, 100), true);
