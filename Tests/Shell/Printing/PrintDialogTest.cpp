@@ -14,6 +14,7 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/PdfPages.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "UI/Qt/App/MyDocument.h"
@@ -41,6 +42,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -398,6 +400,79 @@ TEST_F(PrintDialog, printsTheTouchedPagesToPdfAndReportsAnUnwritableFile) {
         for (int x = 0; x < second.width() && !dark; ++x)
             dark = qGray(second.pixel(x, y)) < 128;
     EXPECT_TRUE(dark) << "the upper storey's plan prints on the second sheet";
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A one-storey house never printed, at 1:50 spread over several pages; "Fit to Page" names the
+// largest whole scale at which its plan fits one page, and the PDF has that one page, with the
+// paper's margins left white.
+TEST_F(PrintDialog, fitToPageNamesTheLargestScaleThatFitsAndPrintsOnePageWithinTheMargins) {
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "the margins below are those of a file";
+    quillo::MyDocument document;
+    addRoom(*document.getProject(), document.getProject()->getCurrentBuildingStorey(), 12.0f);
+    QCoreApplication::processEvents();
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(document);
+    while (!dialog->previewsComplete())
+        QCoreApplication::processEvents();
+    quillo::IPrintingViewController& controller = dialog->printingViewController();
+    const double tenMm = 10 * 72 / 25.4;
+    const CPrintInfo::Margins margins = controller.marginValues();
+    for (const float margin : {margins.left, margins.right, margins.top, margins.bottom})
+        EXPECT_NEAR(margin, tenMm, 0.01);
+
+    auto* scales = dialog->findChild<QComboBox*>("PrintScale");
+    auto* nominator = dialog->findChild<QLineEdit*>("PrintScaleNominator");
+    auto* denominator = dialog->findChild<QLineEdit*>("PrintScaleDenominator");
+    auto* custom = dialog->findChild<QRadioButton*>("PrintCustomScale");
+    auto* fit = dialog->findChild<QPushButton*>("PrintFitToPage");
+    ASSERT_TRUE(scales && nominator && denominator && custom && fit);
+    const int fiftieth = scales->findData(3);
+    ASSERT_GE(fiftieth, 0);
+    scales->setFocus();
+    while (scales->currentIndex() != fiftieth) {
+        const int before = scales->currentIndex();
+        QTest::keyClick(scales, before < fiftieth ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(scales->currentIndex(), before);
+    }
+    ASSERT_EQ(controller.sheetAtIndex(0)->scaleInfo().predefinedScale, 0.02f);
+    EXPECT_GT(controller.printingPages().size(), 1u) << "at 1:50 the plan is cut over pages";
+
+    QTest::mouseClick(fit, Qt::LeftButton);
+    EXPECT_TRUE(custom->isChecked());
+    EXPECT_FALSE(scales->isEnabled());
+    EXPECT_EQ(nominator->text().toStdString(), "1");
+    bool whole = false;
+    const int n = denominator->text().toInt(&whole);
+    ASSERT_TRUE(whole && n > 50) << denominator->text().toStdString();
+    ASSERT_EQ(controller.printingPages().size(), 1u);
+    const quillo::ISheetData& plan = controller.sheetAtIndex(0)->data().at(0);
+    const QSizeF printable = controller.printablePageSize();
+    EXPECT_TRUE(QRectF(QPointF(), printable).contains(QRectF(plan.location(), plan.size())));
+    const QSizeF larger = plan.size() * (double(n) / (n - 1));
+    EXPECT_TRUE(larger.width() > printable.width() || larger.height() > printable.height())
+        << "1:" << n - 1 << " would fit too";
+
+    const std::string pdf = file("fitted.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(dialog->printWithPrinter(printer));
+    const std::string bytes = readAll(pdf);
+    const PdfPages pages = readPdfPages(bytes.data(), bytes.size());
+    EXPECT_EQ(pages.count, 1);
+    ASSERT_GT(pages.pixelWidth, 2 * tenMm);
+    const QRect inside =
+        QRect(0, 0, pages.pixelWidth, pages.pixelHeight).adjusted(int(tenMm) - 1, int(tenMm) - 1, -int(tenMm), -int(tenMm));
+    int dark = 0, outside = 0;
+    for (int y = 0; y < pages.pixelHeight; ++y)
+        for (int x = 0; x < pages.pixelWidth; ++x)
+            // Paper left blank is transparent.
+            if (qAlpha(pages.pixels[size_t(y) * size_t(pages.pixelWidth) + size_t(x)]) > 128 &&
+                qGray(pages.rgbAt(x, y)) < 128)
+                ++(inside.contains(x, y) ? dark : outside);
+    EXPECT_GT(dark, 100) << "the plan is printed";
+    EXPECT_EQ(outside, 0) << "nothing in the margins";
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -245,8 +245,11 @@ TEST_F(PrintingLayoutDocument, storedPaperAndMarginsThatAreNoSizesAreMadeSound) 
         QSizeF printable;
     };
     const double a4w = 210 * 72 / 25.4, a4h = 297 * 72 / 25.4;
+    // Printing to a file: a sheet never printed keeps 10 mm on every side of the paper.
+    const double usual = 2 * 10 * 72 / 25.4;
     const Case cases[] = {
-        {"zero paper", {0, 0}, {}, {a4w, a4h}},
+        {"never printed", {0, 0}, {}, {a4w - usual, a4h - usual}},
+        {"printed without margins", {210, 297}, {}, {a4w, a4h}},
         {"NaN paper", {nan, 297}, {10, 10, 10, 10}, {a4w - 20, a4h - 20}},
         {"NaN and negative margins", {210, 297}, {nan, -5, 10, 10}, {a4w, a4h - 20}},
         {"margins wider than the paper", {210, 297}, {400, 400, 10, 10}, {a4w, a4h - 20}},
@@ -265,22 +268,32 @@ TEST_F(PrintingLayoutDocument, storedPaperAndMarginsThatAreNoSizesAreMadeSound) 
     }
 }
 
+// The sheet scale controls of the dialog, given to the controller.
+struct ScaleControls {
+    explicit ScaleControls(IPrintingViewController& controller) {
+        for (int row = 0; row < 6; ++row)
+            scales.addItem(IPrintingViewController::kScales[row].denominator, row);
+        kinds.addButton(&predefined, 0);
+        kinds.addButton(&custom, 1);
+        IPrintingViewController::Controls controls;
+        controls.sheetScaleBtn = &scales;
+        controls.sheetScaleNominator = &paper;
+        controls.sheetScaleDenominator = &model;
+        controls.scaleTypeSelector = &kinds;
+        controller.setControls(controls);
+    }
+    QComboBox scales;
+    QLineEdit paper, model;
+    QRadioButton predefined, custom;
+    QButtonGroup kinds;
+};
+
 TEST_F(PrintingLayoutDocument, aCustomScaleThatIsNoLengthKeepsTheSheetsScale) {
     PrintingLayout layout(m_document.get());
-    QComboBox scales;
-    for (int row = 0; row < 6; ++row)
-        scales.addItem(IPrintingViewController::kScales[row].denominator, row);
-    QLineEdit paper, model;
-    QButtonGroup kinds;
-    QRadioButton predefined, custom;
-    kinds.addButton(&predefined, 0);
-    kinds.addButton(&custom, 1);
-    IPrintingViewController::Controls controls;
-    controls.sheetScaleBtn = &scales;
-    controls.sheetScaleNominator = &paper;
-    controls.sheetScaleDenominator = &model;
-    controls.scaleTypeSelector = &kinds;
-    layout.controller.setControls(controls);
+    ScaleControls controls(layout.controller);
+    QComboBox& scales = controls.scales;
+    QLineEdit &paper = controls.paper, &model = controls.model;
+    QRadioButton &predefined = controls.predefined, &custom = controls.custom;
     layout.offer(1, solidPicture(100, 50));
     layout.open();
     layout.controller.addToSheet(0, solidPicture(100, 50), QPointF(10, 10), sourceGuid(1), false);
@@ -306,6 +319,60 @@ TEST_F(PrintingLayoutDocument, aCustomScaleThatIsNoLengthKeepsTheSheetsScale) {
     EXPECT_NEAR(layout.controller.sheetAtIndex(0)->scale(), 0.02 / layout.controller.documentScale(), 1e-4);
     EXPECT_TRUE(paper.text().isEmpty()) << "the custom fields are emptied and off";
     EXPECT_FALSE(paper.isEnabled());
+}
+
+TEST_F(PrintingLayoutDocument, fittingAPictureToAPageTakesTheLargestWholeScaleAndCentresIt) {
+    PrintingLayout layout(m_document.get());
+    ScaleControls controls(layout.controller);
+    QLineEdit &paper = controls.paper, &model = controls.model;
+    QRadioButton& custom = controls.custom;
+    layout.open();
+    usePaper(layout, inchPaper());
+    const double d = layout.controller.documentScale();
+    const QSizeF page = layout.controller.printablePageSize();
+    ASSERT_GT(d, 0.0);
+    ASSERT_NEAR(page.width(), 504, 1e-3);
+    ASSERT_NEAR(page.height(), 432, 1e-3);
+    // Sizes at the document scale; the scale wanted as a multiple of the document's denominator.
+    struct Case {
+        const char* what;
+        QSizeF size;
+        double denominatorTimesD;
+    };
+    const Case cases[] = {
+        {"exactly a page wide", {504, 100}, 1.0},
+        {"twice too wide", {1008, 100}, 2.0},
+        {"four times too high", {100, 1728}, 4.0},
+        {"half a page, enlarged", {252, 216}, 0.5},
+    };
+    for (const Case& c : cases) {
+        while (layout.controller.numberOfSheets() > 0 && !layout.controller.sheetAtIndex(0)->data().empty())
+            layout.controller.deleteSheetDataAtIndex(0, 0);
+        layout.controller.addToSheet(0, solidPicture(int(c.size.width()), int(c.size.height())), QPointF(700, 900),
+                                     sourceGuid(1), false);
+        ASSERT_TRUE(layout.controller.fitToPage()) << c.what;
+        EXPECT_TRUE(custom.isChecked()) << c.what;
+        EXPECT_EQ(paper.text().toStdString(), "1") << c.what;
+        EXPECT_EQ(model.text().toLongLong(), std::llround(c.denominatorTimesD / d)) << c.what;
+        const quillo::ISheetData& fitted = layout.controller.sheetAtIndex(0)->data()[0];
+        EXPECT_LE(fitted.size().width(), page.width() + 1e-3) << c.what;
+        EXPECT_LE(fitted.size().height(), page.height() + 1e-3) << c.what;
+        EXPECT_NEAR(fitted.location().x(), (page.width() - fitted.size().width()) / 2, 1e-3) << c.what;
+        EXPECT_NEAR(fitted.location().y(), (page.height() - fitted.size().height()) / 2, 1e-3) << c.what;
+        EXPECT_EQ(layout.controller.printingPages().size(), 1u) << c.what;
+        const zelkcore::CPrintInfo saved = layout.saved();
+        EXPECT_TRUE(saved.sheets.at(0).sheetScaleInfo.customScale) << "the fitted scale is kept";
+    }
+
+    // A resizable picture keeps its size whatever the scale: there is nothing to fit, and the
+    // sheet keeps its scale.
+    layout.controller.deleteSheetDataAtIndex(0, 0);
+    layout.controller.addToSheet(0, solidPicture(2000, 100), QPointF(0, 0), sourceGuid(2), true);
+    const double before = layout.controller.sheetAtIndex(0)->scale();
+    EXPECT_FALSE(layout.controller.fitToPage());
+    EXPECT_FALSE(layout.controller.fitSheetDataToPage(0, 0));
+    EXPECT_FALSE(layout.controller.fitSheetDataToPage(5, 0));
+    EXPECT_EQ(layout.controller.sheetAtIndex(0)->scale(), before);
 }
 
 TEST(PrintingLayout, aPlaceholderIsDrawnAtMost6000WideAndShownAtThePicturesSize) {

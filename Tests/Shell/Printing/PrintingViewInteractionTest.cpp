@@ -25,6 +25,12 @@ protected:
         m_layout->offer(1, solidPicture(200, 100));
         m_layout->offer(2, solidPicture(200, 100), true);
         m_layout->open();
+        // A4 without margins: margin space and view space differ by whole points.
+        zelkcore::CPrintInfo paper;
+        paper.pageSize = {210.0f, 297.0f};
+        m_layout->controller.printerController().initializeWithMetricController(
+            &m_layout->controller.metricController(), paper);
+        m_layout->controller.update();
         m_layout->area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_layout->area));
     }
@@ -149,6 +155,22 @@ TEST_F(PrintingViewInteraction, aPictureHeldNearTheScrollViewsEdgeScrollsTheShee
     const int released = down->value();
     QTest::qWait(200);
     EXPECT_EQ(down->value(), released) << "the release ends the scrolling";
+}
+
+TEST_F(PrintingViewInteraction, fitToPageFitsThePictureClickedOn) {
+    view().setZoom(1.0);
+    add(QPointF(0, 0));
+    add(QPointF(300, 100), false, QSize(100, 1600));
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, at(QPointF(350, 500)));
+    ASSERT_EQ(view().selectedSheetDataIndex(), 1);
+    ASSERT_TRUE(m_layout->controller.fitToPage());
+    const QSizeF page = m_layout->controller.printablePageSize();
+    const quillo::ISheetData& tall = sheet().data()[1];
+    EXPECT_NEAR(tall.size().height(), page.height(), 0.02 * page.height()) << "as tall as the page, or nearly";
+    EXPECT_LE(tall.size().height(), page.height() + 1e-3);
+    EXPECT_NEAR(tall.location().y(), (page.height() - tall.size().height()) / 2, 1e-3);
+    EXPECT_NEAR(tall.location().x(), (page.width() - tall.size().width()) / 2, 1e-3);
+    EXPECT_EQ(m_layout->controller.printingPages().size(), 1u) << "the other picture shrank along";
 }
 
 TEST_F(PrintingViewInteraction, resizingKeepsTheAspectAndStopsAt30PointsAndAtTheSheetsEdge) {

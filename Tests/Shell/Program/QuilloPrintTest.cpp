@@ -2,7 +2,8 @@
 // server: the print dialog lists the storeys' plans, the upper storey dragged across the first
 // page's right edge widens the sheet to two pages, "Next" opens the print panel, and printing to a
 // PDF file writes exactly the two touched pages with the split picture on both; the layout is
-// stored and comes back from the saved document.
+// stored and comes back from the saved document. A house wider than a page fitted to one page
+// prints on one page, inside the paper's margins.
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
@@ -12,7 +13,9 @@
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Window3DHelpers.h"
+#include "Tests/Support/PdfPages.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -78,12 +81,52 @@ void typeText(const std::string& text, const char* title) {
     ASSERT_TRUE(playInWindow(title, steps, 10000));
 }
 
+// The house's document in the folder, named as the window's title.
+std::string documentIn(const TemporaryFolder& folder) { return (folder.path() / (std::string(kTitle) + ".qlzd")).string(); }
+
+// The document opened in the program, which names its widgets, and File > Print... chosen in
+// its menu.
+void openPrintDialog(const std::string& path, TemporaryFolder& home, QProcess& process, Printed& printed) {
+    int status = -1;
+    const QString shot = QString::fromStdString((std::filesystem::path(path).parent_path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect fileMenu = frameOf(output, "menubar_File");
+    ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
+    const QStringList row = printed.waitFor("menuitem printDocument");
+    ASSERT_GE(row.size(), 5) << printed.all().toStdString();
+    EXPECT_EQ(row[4], "1") << "File > Print... is enabled";
+    const QRect item(row[0].toInt(), row[1].toInt(), row[2].toInt(), row[3].toInt());
+    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+}
+
+// "Next", and the print panel's PDF written to the file.
+void printToFile(Printed& printed, const QRect& next, const std::string& pdf) {
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(next.center().x(), next.center().y()));
+    const QRect fileField = printed.rect("PrintDialog/filename", 30000);
+    ASSERT_FALSE(fileField.isEmpty()) << printed.all().toStdString();
+    ASSERT_TRUE(clickXPointer(fileField.center().x(), fileField.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(playInWindow("Print", {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    ASSERT_NO_FATAL_FAILURE(typeText(pdf, "Print"));
+    ASSERT_TRUE(playInWindow("Print", {{"Return", true, 30}, {"Return", false, 600}}, 10000));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }, 30000))
+        << printed.all().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+}
+
 TEST(QuilloPrint, twoStoreysOnASheetPrintToAPdfOfTheTouchedPagesAndTheLayoutIsKept) {
     TemporaryFolder folder;
     TemporaryFolder home;
-    std::string fileName = kTitle;
-    fileName += ".qlzd";
-    const std::string path = (folder.path() / fileName).string();
+    const std::string path = documentIn(folder);
     {
         CProject project(nullptr);
         CBuilding* building = project.getCurrentBuilding();
@@ -96,26 +139,9 @@ TEST(QuilloPrint, twoStoreysOnASheetPrintToAPdfOfTheTouchedPagesAndTheLayoutIsKe
         project.setPrintInfo(paper);
         ASSERT_FALSE(writeZippedDocument(project, path).empty());
     }
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    const QRect fileMenu = frameOf(output, "menubar_File");
-    ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
-
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
     Printed printed(process);
-    XWindowFrame window;
-    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
-
-    printed.mark();
-    ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
-    const QStringList row = printed.waitFor("menuitem printDocument");
-    ASSERT_GE(row.size(), 5) << printed.all().toStdString();
-    EXPECT_EQ(row[4], "1") << "File > Print... is enabled";
-    const QRect item(row[0].toInt(), row[1].toInt(), row[2].toInt(), row[3].toInt());
-    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog(path, home, process, printed));
     const QRect previews = printed.rect("PrintingPanel/PrintPreviews");
     const QRect sheets = printed.rect("PrintingPanel/PrintSheetView");
     const QRect next = printed.rect("PrintingPanel/PrintNext");
@@ -134,20 +160,8 @@ TEST(QuilloPrint, twoStoreysOnASheetPrintToAPdfOfTheTouchedPagesAndTheLayoutIsKe
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
     // Next opens the print panel; the PDF goes to a file of our own.
-    printed.mark();
-    ASSERT_TRUE(clickXPointer(next.center().x(), next.center().y()));
-    const QRect fileField = printed.rect("PrintDialog/filename", 30000);
-    ASSERT_FALSE(fileField.isEmpty()) << printed.all().toStdString();
     const std::string pdf = (folder.path() / "sheets.pdf").string();
-    ASSERT_TRUE(clickXPointer(fileField.center().x(), fileField.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(playInWindow("Print", {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
-                             10000));
-    ASSERT_NO_FATAL_FAILURE(typeText(pdf, "Print"));
-    ASSERT_TRUE(playInWindow("Print", {{"Return", true, 30}, {"Return", false, 600}}, 10000));
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }, 30000))
-        << printed.all().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_NO_FATAL_FAILURE(printToFile(printed, next, pdf));
 
     QProcess info;
     info.start("pdfinfo", {QString::fromStdString(pdf)});
@@ -175,6 +189,57 @@ TEST(QuilloPrint, twoStoreysOnASheetPrintToAPdfOfTheTouchedPagesAndTheLayoutIsKe
     const CPrintInfo& layout = reopened.getPrintInfo();
     ASSERT_EQ(layout.sheets.size(), 1u);
     EXPECT_EQ(layout.sheets[0].sheetData.size(), 2u);
+}
+
+// A one-storey house never printed before is wider than a page at the document's scale; "Fit to
+// Page" in the dialog puts its plan on one page, and the PDF printed to a file has that one page.
+TEST(QuilloPrint, aOneStoreyHouseFittedToThePagePrintsOnOnePage) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = documentIn(folder);
+    {
+        CProject project(nullptr);
+        addRoom(project, project.getCurrentBuildingStorey(), 25.0f);
+        ASSERT_FALSE(writeZippedDocument(project, path).empty());
+    }
+    QProcess process;
+    Printed printed(process);
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog(path, home, process, printed));
+    const QRect fit = printed.rect("PrintingPanel/PrintFitToPage");
+    const QRect next = printed.rect("PrintingPanel/PrintNext");
+    ASSERT_FALSE(fit.isEmpty() || next.isEmpty()) << printed.all().toStdString();
+    // The plan's preview comes while the dialog is open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(clickXPointer(fit.center().x(), fit.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const std::string pdf = (folder.path() / "house.pdf").string();
+    ASSERT_NO_FATAL_FAILURE(printToFile(printed, next, pdf));
+
+    const std::string bytes = contentsOf(pdf);
+    const PdfPages pages = readPdfPages(bytes.data(), bytes.size());
+    EXPECT_EQ(pages.count, 1);
+    // The page as printed on white paper: what the PDF leaves blank is transparent.
+    const QImage drawn(reinterpret_cast<const uchar*>(pages.pixels.data()), pages.pixelWidth, pages.pixelHeight,
+                       QImage::Format_ARGB32);
+    ASSERT_FALSE(drawn.isNull());
+    QImage page(drawn.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(0, 0, drawn);
+    // The walls, on the page and not in its 10 mm margins.
+    const int margin = int(10 * 72 / 25.4);
+    EXPECT_TRUE(darkWithin(page, page.rect().adjusted(margin, margin, -margin, -margin))) << darkBounds(page);
+    EXPECT_FALSE(darkWithin(page, QRect(0, 0, margin - 1, page.height()))) << darkBounds(page);
+    EXPECT_FALSE(darkWithin(page, QRect(page.width() - margin + 1, 0, margin, page.height()))) << darkBounds(page);
+
+    // The fitted scale is the sheet's own and is kept with the document.
+    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, kTitle, path, contentsOf(path)));
+    CProject reopened(nullptr);
+    ASSERT_TRUE(readSavedDocument(path, reopened));
+    const CPrintInfo& layout = reopened.getPrintInfo();
+    ASSERT_EQ(layout.sheets.size(), 1u);
+    EXPECT_TRUE(layout.sheets[0].sheetScaleInfo.customScale);
+    EXPECT_EQ(layout.sheets[0].sheetScaleInfo.customScaleNominator, "1");
 }
 
 } // namespace

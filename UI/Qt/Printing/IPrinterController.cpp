@@ -33,6 +33,9 @@ bool positive(double value) { return std::isfinite(value) && value > 0.0; }
 
 float sound(float margin) { return std::isfinite(margin) && margin > 0.0f ? margin : 0.0f; }
 
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kDefaultMarginMm = 10.0;
+
 QString localized(const char* key) { return QString::fromStdString(CXLocalizedString(key)); }
 
 // A length typed in a field, with or without its unit's name; NaN when it reads as no number.
@@ -107,23 +110,38 @@ void IPrinterController::initializeWithMetricController(IMetricController* metri
         m_printerName = stored.printerName;
     else
         m_printerName = printers.front().toStdString();
+    // Without a printer (printing to a file) the paper keeps a margin a desk printer could print.
+    CPrintInfo::Margins usual{float(kDefaultMarginMm * kPointsPerMm), float(kDefaultMarginMm * kPointsPerMm),
+                              float(kDefaultMarginMm * kPointsPerMm), float(kDefaultMarginMm * kPointsPerMm)};
     if (!printers.isEmpty()) {
-        // The printer's least margins, as it reports them for its default paper.
+        // The printer's least and usual margins, as it reports them for its default paper.
         QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(m_printerName)));
-        const QMarginsF least = printer.pageLayout().minimumMargins();
-        const double toPoints = printer.pageLayout().units() == QPageLayout::Point ? 1.0 : 72.0 / 25.4;
-        m_minMargins = {float(least.left() * toPoints), float(least.right() * toPoints), float(least.top() * toPoints),
-                        float(least.bottom() * toPoints)};
+        const QPageLayout layout = printer.pageLayout();
+        const double toPoints = layout.units() == QPageLayout::Point ? 1.0 : kPointsPerMm;
+        const auto inPoints = [toPoints](const QMarginsF& m) {
+            return CPrintInfo::Margins{sound(float(m.left() * toPoints)), sound(float(m.right() * toPoints)),
+                                       sound(float(m.top() * toPoints)), sound(float(m.bottom() * toPoints))};
+        };
+        m_minMargins = inPoints(layout.minimumMargins());
+        const CPrintInfo::Margins reported = inPoints(layout.margins());
+        if (reported.left + reported.right + reported.top + reported.bottom > 0.0f)
+            usual = reported;
     }
     m_customPageSizeMode = stored.customPageSizeMode;
-    if (positive(stored.pageSize.width) && positive(stored.pageSize.height))
+    // A record with neither paper nor margins was never printed: its sheets are new and take the
+    // paper's printable margins rather than none.
+    const bool paper = positive(stored.pageSize.width) && positive(stored.pageSize.height);
+    const CPrintInfo::Margins& kept = stored.margins;
+    const bool fresh = !paper && sound(kept.left) + sound(kept.right) + sound(kept.top) + sound(kept.bottom) == 0.0f;
+    if (paper)
         m_paperSizeMm = QSizeF(stored.pageSize.width, stored.pageSize.height);
     else
         m_paperSizeMm = QSizeF(210.0, 297.0);
-    m_margins.left = std::max(sound(stored.margins.left), m_minMargins.left);
-    m_margins.right = std::max(sound(stored.margins.right), m_minMargins.right);
-    m_margins.top = std::max(sound(stored.margins.top), m_minMargins.top);
-    m_margins.bottom = std::max(sound(stored.margins.bottom), m_minMargins.bottom);
+    const CPrintInfo::Margins& chosen = fresh ? usual : kept;
+    m_margins.left = std::max(sound(chosen.left), m_minMargins.left);
+    m_margins.right = std::max(sound(chosen.right), m_minMargins.right);
+    m_margins.top = std::max(sound(chosen.top), m_minMargins.top);
+    m_margins.bottom = std::max(sound(chosen.bottom), m_minMargins.bottom);
     resetMarginsToMinimumIfOverlapped();
     updateControls();
 }

@@ -51,9 +51,10 @@ public:
     static bool openPrinterPreferences();
 
     // Takes paper and margins from the record. A paper size that is not a finite positive number
-    // becomes A4; a margin that is not a finite number at least 0 becomes 0, one below the
-    // printer's minimum opens at the minimum, and margins that leave no printable width or height
-    // fall back to the minimums on that axis.
+    // becomes A4; a record with neither paper nor margins was never printed and gets the printer's
+    // usual margins (10 mm each without a printer). A stored margin that is not a finite number at
+    // least 0 becomes 0, one below the printer's minimum opens at the minimum, and margins that
+    // leave no printable width or height fall back to the minimums on that axis.
     void initializeWithMetricController(IMetricController* metricController, const zelkcore::CPrintInfo& stored);
 
     // The paper in points, as laid out.

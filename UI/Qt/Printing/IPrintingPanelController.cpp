@@ -22,13 +22,17 @@
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/Window/IMainWindow.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
@@ -38,6 +42,7 @@
 #include <OgreCamera.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace quillo {
 
@@ -196,7 +201,41 @@ void IPrintingPanelController::buildWindow() {
     controls.addSheetBtn = addSheet;
     controls.removeSheetBtn = removeSheet;
     controls.zoomSlider = zoom;
+    // The selected sheet's scale: one of the usual ones, or "nominator" on paper to "denominator"
+    // in the model, which fitting a picture to a page also fills in.
+    auto* scaleType = new QButtonGroup(this);
+    auto* predefined = new QRadioButton(QString::fromStdString(CXLocalizedString("Scale")), this);
+    predefined->setObjectName("PrintPredefinedScale");
+    auto* custom = new QRadioButton(QString::fromStdString(CXLocalizedString("Custom")), this);
+    custom->setObjectName("PrintCustomScale");
+    scaleType->addButton(predefined, 0);
+    scaleType->addButton(custom, 1);
+    auto* scales = new QComboBox(this);
+    scales->setObjectName("PrintScale");
+    for (int row = 0; row < int(std::size(IPrintingViewController::kScales)); ++row) {
+        const IPrintingViewController::PredefinedScale& scale = IPrintingViewController::kScales[row];
+        scales->addItem(QStringLiteral("%1:%2").arg(QLatin1String(scale.nominator), QLatin1String(scale.denominator)), row);
+    }
+    auto* nominator = new QLineEdit(this);
+    nominator->setObjectName("PrintScaleNominator");
+    auto* denominator = new QLineEdit(this);
+    denominator->setObjectName("PrintScaleDenominator");
+    for (QLineEdit* field : {nominator, denominator})
+        field->setMaximumWidth(70);
+    auto* fitToPage = new QPushButton(QString::fromStdString(CXLocalizedString("Fit to Page")), this);
+    fitToPage->setObjectName("PrintFitToPage");
+    fitToPage->setToolTip(QString::fromStdString(
+        CXLocalizedString("Sets the largest scale at which the selected picture fits on one page.")));
+    controls.sheetScaleBtn = scales;
+    controls.sheetScaleNominator = nominator;
+    controls.sheetScaleDenominator = denominator;
+    controls.scaleTypeSelector = scaleType;
     m_printingViewController->setControls(controls);
+    connect(scales, &QComboBox::activated, this, [this] { m_printingViewController->predefinedScaleChanged(); });
+    connect(scaleType, &QButtonGroup::idClicked, this, [this] { m_printingViewController->scaleTypeChanged(); });
+    for (QLineEdit* field : {nominator, denominator})
+        connect(field, &QLineEdit::editingFinished, this, [this] { m_printingViewController->customScaleText(); });
+    connect(fitToPage, &QPushButton::clicked, this, [this] { m_printingViewController->fitToPage(); });
     connect(addSheet, &QPushButton::clicked, this, [this] { m_printingViewController->addSheet(); });
     connect(removeSheet, &QPushButton::clicked, this, [this] { m_printingViewController->removeSheet(); });
     connect(zoom, &QSlider::valueChanged, this, [this] { m_printingViewController->sliderZoomChanged(); });
@@ -232,9 +271,19 @@ void IPrintingPanelController::buildWindow() {
     sheetRow->addStretch(1);
     sheetRow->addWidget(new QLabel(QString::fromStdString(CXLocalizedString("Zoom")), this));
     sheetRow->addWidget(zoom);
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(predefined);
+    scaleRow->addWidget(scales);
+    scaleRow->addWidget(custom);
+    scaleRow->addWidget(nominator);
+    scaleRow->addWidget(new QLabel(QStringLiteral(":"), this));
+    scaleRow->addWidget(denominator);
+    scaleRow->addWidget(fitToPage);
+    scaleRow->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(m_printArea, 1);
     right->addLayout(sheetRow);
+    right->addLayout(scaleRow);
     right->addWidget(m_printingViewController->printerController().createControls(this));
     auto* panes = new QHBoxLayout;
     panes->addLayout(left);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 namespace quillo {
 
@@ -392,6 +393,62 @@ void IPrintingViewController::zoomOut() {
 void IPrintingViewController::fitSheet() {
     if (m_printingView)
         m_printingView->fitSheet();
+}
+
+bool IPrintingViewController::fitToPage() {
+    const int64_t sheetIndex = selectedSheetIndex();
+    const IPrintingSheet* sheet = sheetAtIndex(sheetIndex);
+    if (!sheet)
+        return false;
+    const std::vector<ISheetData>& data = sheet->data();
+    int64_t index = m_printingView ? m_printingView->selectedSheetDataIndex() : -1;
+    if (index < 0 || index >= int64_t(data.size()) || data[size_t(index)].isResizable()) {
+        const auto first = std::find_if(data.begin(), data.end(), [](const ISheetData& d) { return !d.isResizable(); });
+        if (first == data.end())
+            return false;
+        index = first - data.begin();
+    }
+    return fitSheetDataToPage(index, sheetIndex);
+}
+
+bool IPrintingViewController::fitSheetDataToPage(int64_t dataIndex, int64_t sheetIndex) {
+    IPrintingSheet* sheet = sheetAtIndex(sheetIndex);
+    if (!sheet || dataIndex < 0 || dataIndex >= int64_t(sheet->data().size()))
+        return false;
+    const ISheetData& data = sheet->data()[size_t(dataIndex)];
+    const QSizeF real = data.realSize();
+    const QSizeF printable = printablePageSize();
+    if (data.isResizable() || !positiveSize(real) || !positiveSize(printable) || !(m_documentScale > 0.0))
+        return false;
+    // The picture is rendered at the document scale: at the scale 1 : n it shows at its real size
+    // times 1 / (n d).
+    const double largest = m_documentScale * std::min(printable.width() / real.width(), printable.height() / real.height());
+    CPrintInfo::SheetScaleInfo info = sheet->scaleInfo();
+    info.customScale = true;
+    info.customScaleNominator = std::to_string(1);
+    // A thousandth of a point over is still on the page (the pages a picture touches allow a tenth).
+    const auto fits = [&](double factor) {
+        return factor > 0.0 && real.width() * factor <= printable.width() + 1e-3 &&
+               real.height() * factor <= printable.height() + 1e-3;
+    };
+    // Scales kept in single precision make an exact fit a hair off a whole denominator.
+    double n = std::max(1.0, std::ceil((1.0 - 1e-6) / largest));
+    if (!std::isfinite(n) || n > 1e9)
+        return false;
+    // The texts are read back as lengths: step on should rounding leave the picture a hair too big.
+    for (int tries = 0; tries < 3; ++tries, n += 1.0) {
+        info.customScaleDenominator = std::to_string(int64_t(n));
+        if (fits(IPrintingSheet::calcScale(info, m_documentScale, metric())))
+            break;
+    }
+    if (!fits(IPrintingSheet::calcScale(info, m_documentScale, metric())))
+        return false;
+    sheet->setScale(info, m_documentScale, metric());
+    sheet->setLocation(calcImageLocationWithSize(sheet->data()[size_t(dataIndex)].size()), size_t(dataIndex));
+    recalcRowsColsOfSheet(*sheet);
+    sheetSelected(sheetIndex);
+    redraw(true);
+    return true;
 }
 
 bool IPrintingViewController::textShouldEndEditing(QLineEdit* field) const {

@@ -131,6 +131,13 @@ public:
     void zoomIn();
     void zoomOut();
     void fitSheet();
+    // Fits the selected picture, or else the sheet's first picture that is not resizable, to one
+    // page (fitSheetDataToPage).
+    bool fitToPage();
+    // Gives the sheet the largest scale "1" : "n", n whole, at which the picture, not resizable,
+    // fits one printable page, shows it in the scale fields and centres the picture on the first
+    // page. False, with nothing changed, for a resizable picture or one without a size.
+    bool fitSheetDataToPage(int64_t dataIndex, int64_t sheetIndex);
     // The scale fields end editing only on a positive length.
     bool textShouldEndEditing(QLineEdit* field) const;
 
