@@ -437,5 +437,85 @@ TEST_F(Walkman, aCoreImageOfTheSceneNeedsNoWindow) {
     EXPECT_EQ(transparent->getNativeImage()->getPixel(0, 0) >> 24, 0u) << "background 6 is transparent";
 }
 
+// A project with a sky and its lawn, seen from eye height over the open site.
+class PanoramaOverLawn : public EngineSuite {
+protected:
+    void SetUp() override {
+        EngineSuite::SetUp();
+        project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+        project->update(false, true, {});
+    }
+    void TearDown() override { project.reset(); }
+
+    std::unique_ptr<CProject> project;
+};
+
+// The cube faces of a panorama meet without an edge: across each face border the lawn changes no
+// more than it does from pixel to pixel within a face, both between the faces round the horizon and
+// where the face below meets them, whether a face is drawn at once or in tiles.
+TEST_F(PanoramaOverLawn, theLawnRunsAcrossEveryFaceBorderWithoutAStep) {
+    struct Case {
+        const char* name;
+        unsigned targetSide;
+    };
+    const Case cases[] = {{"one render per face", 0}, {"faces drawn in tiles", 24}};
+    constexpr unsigned w = 256, h = 128;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWalkman walkman(project.get(), true);
+        ASSERT_TRUE(walkman.setCamera(Ogre::Vector3(0, 0, 1.6f),
+                                      Ogre::Quaternion(Ogre::Radian(0.4f), Ogre::Vector3::UNIT_Z),
+                                      AdditionalCameraParameters(), false));
+        if (c.targetSide)
+            walkman.setRenderTargetSideLimits(1, c.targetSide);
+        std::vector<unsigned char> pixels, faces;
+        EnvRemap remap;
+        ASSERT_TRUE(walkman.createRawPixelsScreenshot360(pixels, faces, remap, Ogre::PF_BYTE_BGR, w, h, 0x10, EWF_None,
+                                                         nullptr, true));
+        // The mean of each channel over a block of pixels.
+        auto mean = [&](unsigned x0, unsigned x1, unsigned y0, unsigned y1, int channel) {
+            double sum = 0.0;
+            for (unsigned y = y0; y < y1; ++y)
+                for (unsigned x = x0; x < x1; ++x)
+                    sum += pixels[(size_t(y) * w + x) * 3 + size_t(channel)];
+            return sum / double((x1 - x0) * (y1 - y0));
+        };
+        EXPECT_GT(mean(0, w, h / 2 + 8, h, 1), mean(0, w, h / 2 + 8, h, 2) + 20.0) << "the lower half is lawn";
+        // Round the horizon: columns of the band between the horizon and the face below. The
+        // borders lie at a pixel edge, an eighth of the width apart from the centre of each face.
+        const unsigned top = h / 2 + h / 16, bottom = 3 * h / 4 - h / 16;
+        for (int channel = 0; channel < 3; ++channel) {
+            std::vector<double> column(w);
+            for (unsigned x = 0; x < w; ++x)
+                column[x] = mean(x, x + 1, top, bottom, channel);
+            double within = 0.0, across = 0.0;
+            for (unsigned x = 1; x < w; ++x) {
+                const double step = std::fabs(column[x] - column[x - 1]);
+                double& largest = (x % (w / 4)) == w / 8 ? across : within;
+                largest = std::max(largest, step);
+            }
+            EXPECT_LE(across, within + 2.0) << "channel " << channel;
+        }
+        // Below: at the centre of each side face the face below begins 45 degrees down, a pixel
+        // edge at three quarters of the height; a row's mean is taken over 16 columns round it.
+        for (unsigned centre = 0; centre < w; centre += w / 4) {
+            for (int channel = 0; channel < 3; ++channel) {
+                auto row = [&](unsigned y) {
+                    double sum = 0.0;
+                    for (unsigned k = 0; k < 16; ++k)
+                        sum += pixels[(size_t(y) * w + (centre + w - 8 + k) % w) * 3 + size_t(channel)];
+                    return sum / 16.0;
+                };
+                double within = 0.0;
+                for (unsigned y = h / 2 + 4; y + 1 < h - 4; ++y)
+                    if (y + 1 != 3 * h / 4)
+                        within = std::max(within, std::fabs(row(y + 1) - row(y)));
+                const double across = std::fabs(row(3 * h / 4) - row(3 * h / 4 - 1));
+                EXPECT_LE(across, within + 2.0) << "below the face at column " << centre << ", channel " << channel;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quillotest
