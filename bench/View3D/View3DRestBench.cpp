@@ -1,0 +1,207 @@
+// The 3D view of a large furnished home at rest: a storey of 544 walls and 1,000 pieces of shipped
+// library furniture opened with the plan and the 3D view, left until its frames stop (how long
+// that takes is reported), then the frames the 3D view draws per second over 10 s in which nothing
+// changes. A view at rest draws none. Needs an X server.
+
+#include "bench/BenchMain.h"
+#include "bench/BenchWindow.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Foundation/Data/CXClipboard.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Library/CLibraryDataSource.h"
+#include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "Core/Model/Project/CInterfaceSettings.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Qt/CShownFramesQt.h"
+#include "Core/Qt/CXPasteboardQt.h"
+#include "Core/Serialization/CRootSerializerClients.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CWall.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/Library/ILibraryController.h"
+#include "UI/Qt/Views/I3DView.h"
+#include "UI/Qt/Window/IMainWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zelkcore;
+
+constexpr int kPieces = 1000;
+// A square grid of 17 x 17 nodes 2.5 m apart: 544 walls round 256 rooms.
+constexpr int kNodes = 17;
+constexpr float kSpacing = 2.5f;
+
+struct RestEnvironment : quillobench::BenchWindow {
+    RestEnvironment() : BenchWindow("quillo-rest-bench", "View3DRestBench") {
+        started = started && window->getEmbeddedLibraryController() && makeHome();
+    }
+
+    // The library's clipboard data of the first shipped piece named like a bed or a chair.
+    std::unique_ptr<QMimeData> pieceData() {
+        CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+        auto source = window->getEmbeddedLibraryController()->objectsDataSource();
+        if (!library || !source)
+            return nullptr;
+        for (const char* wanted : {"Bed", "Chair"})
+            for (const std::string& guid : library->getObjectIds()) {
+                const CLibraryOrganizer::ObjectPtr record = library->getObjectById(guid);
+                if (!record || record->m_fullNames.empty() ||
+                    record->m_fullNames.front().find(wanted) == std::string::npos ||
+                    !CRootSerializerClients::canMake3DPreview(library->getProductDataForObjectId(guid)))
+                    continue;
+                CLibraryDataSource::DragData drag;
+                source->getDragData(
+                    {CMaterialObjectGuidHelper::createObjectFullNameGuid(record->m_fullNames.front(), guid)}, drag);
+                if (drag.empty())
+                    continue;
+                auto mime = std::make_unique<QMimeData>();
+                for (const auto& [type, list] : drag)
+                    if (const std::shared_ptr<CXData> payload = CXClipboard::encodeContentVector(list))
+                        mime->setData(QString::fromStdString(CXPasteboardQt::mimeTypeOf(type)),
+                                      QByteArray(static_cast<const char*>(payload->bytes()),
+                                                 qsizetype(payload->length())));
+                piece = record->m_fullNames.front();
+                return mime;
+            }
+        return nullptr;
+    }
+
+    size_t products() const { return window->getProject()->getCurrentBuildingStorey()->getProducts().size(); }
+
+    // The walls, the pieces pasted about the rooms, the document saved and closed.
+    bool makeHome() {
+        std::unique_ptr<QMimeData> mime = pieceData();
+        if (!mime)
+            return false;
+        CProject* project = window->getProject();
+        CInterfaceSettings settings = project->getInterfaceSettings();
+        settings.m_viewsMode = 3;
+        project->setInterfaceSettings(settings);
+        CBuildingStorey* storey = project->getCurrentBuildingStorey();
+        const auto addWall = [&](CXPoint from, CXPoint to) {
+            CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0.0f), 2.5f, 0.2f);
+            storey->addProduct(wall.get());
+            wall->moveXYControlTo(2, to, false);
+        };
+        for (int j = 0; j < kNodes; ++j)
+            for (int i = 0; i + 1 < kNodes; ++i) {
+                addWall({i * kSpacing, j * kSpacing}, {(i + 1) * kSpacing, j * kSpacing});
+                addWall({j * kSpacing, i * kSpacing}, {j * kSpacing, (i + 1) * kSpacing});
+            }
+        walls = int(products());
+        QGuiApplication::clipboard()->setMimeData(mime.release());
+        CView2DBaseResourcer* plan = window->getPlanController();
+        constexpr int kPerRow = 32;
+        const float step = (kNodes - 1) * kSpacing / kPerRow;
+        for (int i = 0; i < kPieces; ++i) {
+            const size_t before = products();
+            const CXClipboard clipboard(false);
+            plan->paste(clipboard, CXPoint((float(i % kPerRow) + 0.5f) * step, (float(i / kPerRow) + 0.5f) * step));
+            for (int pass = 0; pass < 100000 && products() <= before; ++pass)
+                QCoreApplication::processEvents();
+            document->undoStack()->closeImplicitGroup();
+        }
+        QGuiApplication::clipboard()->clear();
+        for (const auto& product : storey->getProducts())
+            pieces += product->isKindOf(ECI_Furniture);
+        path = (home / "resting.qlzd").string();
+        bool saved = false;
+        document->saveToPath(path, quillo::MyDocument::SaveOperation::SaveTo,
+                             [&](bool ok, const std::string&) { saved = ok; });
+        document->waitForSaves();
+        document->undoStack()->removeAllActions();
+        document->updateChangeCount(2);
+        app->closeDocument(document);
+        document = nullptr;
+        window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return saved;
+    }
+
+    std::string piece;
+    std::string path;
+    int walls = 0;
+    int pieces = 0;
+};
+
+RestEnvironment& environment() { return quillobench::sharedFixture<RestEnvironment>(); }
+
+// Runs the event loop for `ms`.
+void runFor(int ms) {
+    QElapsedTimer ran;
+    ran.start();
+    while (ran.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
+    RestEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine, no window or no shipped furniture");
+        return;
+    }
+    QWidget* view3D = nullptr;
+    int frames = 0;
+    CShownFramesQt::setListener([&](QWidget* view) { frames += view == view3D; });
+    double settled = 0, drawnWhileSettling = 0, atRest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        quillo::MyDocument* document = env.app->openDocument(env.path);
+        quillo::IMainWindow* window = document ? document->getMainWindowController() : nullptr;
+        if (!window) {
+            state.SkipWithError("the home did not open");
+            break;
+        }
+        view3D = window->get3DView();
+        frames = 0;
+        QElapsedTimer settling;
+        settling.start();
+        // Settled: no frame for two seconds, or two minutes gone.
+        int seen = -1;
+        qint64 lastChange = 0;
+        while (settling.elapsed() < 120000 && (seen != frames || settling.elapsed() - lastChange < 2000)) {
+            if (seen != frames) {
+                seen = frames;
+                lastChange = settling.elapsed();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        settled = double(lastChange) / 1000.0;
+        drawnWhileSettling = frames;
+        state.ResumeTiming();
+        frames = 0;
+        runFor(10000);
+        atRest = frames / 10.0;
+        state.PauseTiming();
+        document->updateChangeCount(2);
+        env.app->closeAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    CShownFramesQt::setListener(nullptr);
+    state.counters["frames_per_s"] = atRest;
+    state.counters["settled_s"] = settled;
+    state.counters["settling_frames"] = drawnWhileSettling;
+    state.counters["walls"] = env.walls;
+    state.counters["pieces"] = env.pieces;
+    state.SetLabel(env.piece);
+}
+BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+QUILLO_BENCHMARK_MAIN();
