@@ -483,5 +483,48 @@ TEST_F(WindowImport, aTreeOfMeshFilesIsOneGroupInOneUndoStep) {
     EXPECT_FALSE(stack->canUndo());
 }
 
+// The options follow the chosen file's format however it was chosen: here a name typed into the
+// panel's name field, key by key, over the previous one.
+TEST_F(WindowImport, thePanelShowsTheOptionsOfTheFormatOfATypedName) {
+    IMainWindow* window = openWindow();
+    bool chosen = false;
+    window->setImportFileChooser([&](QFileDialog& panel, quillo::IImport3DObjectAccessoryController& options) {
+        chosen = true;
+        panel.setDirectory(QString::fromStdString(m_folder.path().string()));
+        panel.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "the panel has no name field";
+            return std::string();
+        }
+        QWidget* obj = options.upAxisPopup()->parentWidget();
+        QWidget* common = options.backFacesBox()->parentWidget();
+        const struct {
+            const char* typed;
+            QWidget* group;
+        } cases[] = {
+            {"spider.obj", obj},
+            {"spider.fbx", common},
+            {"SPIDER.OBJ", obj},
+            {"house.3ds", common},
+            {"notes.txt", common},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_Backspace);
+            QTest::keyClicks(name, c.typed);
+            QApplication::processEvents();
+            EXPECT_EQ(options.shownGroup(), c.group);
+            EXPECT_TRUE(c.group->isVisible());
+        }
+        return std::string();
+    });
+    EXPECT_FALSE(window->import3DObject());
+    EXPECT_TRUE(chosen);
+}
+
 } // namespace
 } // namespace quillotest

@@ -167,6 +167,13 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     connect(m_imageMode, &QComboBox::currentIndexChanged, this, [this] { updateGroups(); });
     connect(panel, &QFileDialog::currentChanged, this,
             [this](const QString& path) { panelSelectionDidChange(path.toStdString()); });
+    // A name typed in the panel selects nothing in its list, so the list's signal misses it: the
+    // options follow the name field too.
+    if (auto* name = panel->findChild<QLineEdit*>("fileNameEdit"))
+        connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+            const QString path = text.isEmpty() || QFileInfo(text).isAbsolute() ? text : m_panel->directory().filePath(text);
+            panelSelectionDidChange(path.toStdString());
+        });
     setImportFileTypeTagForPopup(0);
 }
 
@@ -194,16 +201,19 @@ void IImport3DObjectAccessoryController::panelSelectionDidChange(const std::stri
     if (m_importFileTypeTagForPopup != 0)
         return;
     const std::string extension = uppered(CXFileManager::pathExtension(path));
-    if (extension.empty())
-        return;
+    // A folder or a name of no known format shows the options every model format shares.
+    int tag = 0;
     const std::vector<FilterItem>& items = filterItems();
-    for (size_t i = 1; i < items.size(); ++i) {
+    for (size_t i = 1; i < items.size() && !extension.empty(); ++i) {
         if (std::find(items[i].extensions.begin(), items[i].extensions.end(), extension) != items[i].extensions.end()) {
-            m_importFileTypeTag = items[i].tag;
-            updateGroups();
-            return;
+            tag = items[i].tag;
+            break;
         }
     }
+    if (tag == 0 && QFileInfo(QString::fromStdString(path)).isDir())
+        return;
+    m_importFileTypeTag = tag;
+    updateGroups();
 }
 
 bool IImport3DObjectAccessoryController::shouldEnablePath(const std::string& path) const {
