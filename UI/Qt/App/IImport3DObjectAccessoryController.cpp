@@ -201,19 +201,17 @@ void IImport3DObjectAccessoryController::panelSelectionDidChange(const std::stri
     if (m_importFileTypeTagForPopup != 0)
         return;
     const std::string extension = uppered(CXFileManager::pathExtension(path));
-    // A folder or a name of no known format shows the options every model format shares.
-    int tag = 0;
+    if (extension.empty())
+        return;
+    // A name of no known format (one still being typed, say) keeps the options shown.
     const std::vector<FilterItem>& items = filterItems();
-    for (size_t i = 1; i < items.size() && !extension.empty(); ++i) {
+    for (size_t i = 1; i < items.size(); ++i) {
         if (std::find(items[i].extensions.begin(), items[i].extensions.end(), extension) != items[i].extensions.end()) {
-            tag = items[i].tag;
-            break;
+            m_importFileTypeTag = items[i].tag;
+            updateGroups();
+            return;
         }
     }
-    if (tag == 0 && QFileInfo(QString::fromStdString(path)).isDir())
-        return;
-    m_importFileTypeTag = tag;
-    updateGroups();
 }
 
 bool IImport3DObjectAccessoryController::shouldEnablePath(const std::string& path) const {
