@@ -517,15 +517,19 @@ std::string boxDae(const std::string& path, float unit) {
     return path;
 }
 
-// A model lands at the size its file declares, or the panel's unit where the file declares none,
-// and square to the plan: its plan bounds are its own length and depth, not those of a turned box.
+// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor), or in the
+// panel's unit where the file declares none (OBJ), and square to the plan: its plan bounds are its
+// own length and depth, not those of a turned box.
 TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
     quillo::registerImportPlugins();
+    // The build's generated chair in FBX is written in centimetres, 0.45 x 0.45 x 0.95 m.
+    const auto chairFbx = [](const std::string&, float) { return std::string(QUILLO_TEST_MODELS_DIR "/chair.fbx"); };
     const struct {
         const char* name;
         std::string (*write)(const std::string&, float);
         float unit;
         const char* panelUnits;
+        float width = 2.0f, depth = 1.0f, height = 0.5f;
     } cases[] = {
         {"metres.obj", boxObj, 1.0f, "1 m"},
         {"centimetres.obj", boxObj, 0.01f, "1 cm"},
@@ -533,6 +537,7 @@ TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
         {"metres.dae", boxDae, 1.0f, "1 mm"},
         {"centimetres.dae", boxDae, 0.01f, "1 m"},
         {"inches.dae", boxDae, 0.0254f, "1 m"},
+        {"chair.fbx", chairFbx, 0.01f, "1 m", 0.45f, 0.45f, 0.95f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,13 +553,13 @@ TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
         const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
         ASSERT_EQ(placed.size(), 1u);
         zelkcore::CFurniture& box = *placed[0];
-        EXPECT_NEAR(box.getWidth(), 2.0f, 1e-3f);
-        EXPECT_NEAR(box.getDepth(), 1.0f, 1e-3f);
-        EXPECT_NEAR(box.getHeight(), 0.5f, 1e-3f);
+        EXPECT_NEAR(box.getWidth(), c.width, 1e-3f);
+        EXPECT_NEAR(box.getDepth(), c.depth, 1e-3f);
+        EXPECT_NEAR(box.getHeight(), c.height, 1e-3f);
         EXPECT_NEAR(box.getRoll(), 0.0f, 1e-4f);
         const zelkcore::CXRect bound = box.get2DBound();
-        EXPECT_NEAR(bound.size.width, 2.0f, 1e-3f);
-        EXPECT_NEAR(bound.size.height, 1.0f, 1e-3f);
+        EXPECT_NEAR(bound.size.width, c.width, 1e-3f);
+        EXPECT_NEAR(bound.size.height, c.depth, 1e-3f);
     }
 }
 
