@@ -227,6 +227,18 @@ void CoreMath::splitTransformForProduct(const Ogre::Matrix4& m, CPlacement& prod
 
     const Ogre::Vector3 scale(static_cast<Ogre::Real>(svd.S[0]), static_cast<Ogre::Real>(svd.S[1]),
                               static_cast<Ogre::Real>(svd.S[2]));
+    // With one scale on every axis any split of the turn fits, and the decomposition picks one at
+    // random (a model in centimetres turned up came in tilted by 45 degrees): the product takes
+    // only the turn about z, the rest stays with the residual.
+    const double largest = svd.S.maxCoeff();
+    if (largest > 0.0 && svd.S.minCoeff() >= largest * (1.0 - 1e-5) && linear.determinant() > 0.0) {
+        const Ogre::Quaternion q(toEngine(linear / largest));
+        const Ogre::Quaternion upright(withoutYaw(q).getRoll(), Ogre::Vector3::UNIT_Z);
+        const Ogre::Real s = static_cast<Ogre::Real>(largest);
+        product = CPlacement(m.getTrans(), upright, Ogre::Vector3(s, s, s));
+        residual = CPlacement(Ogre::Vector3(0, 0, 0), upright.Inverse() * q, Ogre::Vector3(1, 1, 1));
+        return;
+    }
     product = CPlacement(m.getTrans(), Ogre::Quaternion(toEngine(svd.L)), scale);
     residual = CPlacement(Ogre::Vector3(0, 0, 0), Ogre::Quaternion(toEngine(svd.R)), Ogre::Vector3(1, 1, 1));
 }

@@ -172,6 +172,35 @@ TEST(CoreMath, productSplitRecomposesTheMatrixWithAnUprightPositiveScale) {
     EXPECT_TRUE(CoreMath::areVectorsEqual(product.m_location, {1, 2, 3}, 1e-6f));
 }
 
+// With one scale on every axis (a model in centimetres, turned from y up to z up) the product keeps
+// only the turn about z and stands upright; the residual takes the rest.
+TEST(CoreMath, productSplitOfAUniformScaleKeepsTheProductUpright) {
+    const Ogre::Quaternion upFromY(Ogre::Radian(Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_X);
+    const Ogre::Quaternion quarterAboutZ(Ogre::Radian(Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_Z);
+    const struct {
+        const char* name;
+        Ogre::Quaternion turn;
+        float scale;
+        float expectedRoll;
+    } cases[] = {
+        {"centimetres, y up", upFromY, 0.01f, 0.0f},
+        {"metres, y up", upFromY, 1.0f, 0.0f},
+        {"turned a quarter, y up", quarterAboutZ * upFromY, 0.01f, Ogre::Math::HALF_PI},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ogre::Matrix4 m = transform({1, 2, 3}, c.turn, {c.scale, c.scale, c.scale});
+        CPlacement product, residual;
+        CoreMath::splitTransformForProduct(m, product, residual);
+        EXPECT_TRUE(CoreMath::areVectorsEqual(product.m_direction * Ogre::Vector3::UNIT_Z, Ogre::Vector3::UNIT_Z, 1e-5f));
+        EXPECT_NEAR(product.m_direction.getRoll().valueRadians(), c.expectedRoll, 1e-5f);
+        EXPECT_TRUE(CoreMath::areVectorsEqual(product.m_scale, {c.scale, c.scale, c.scale}, 1e-6f));
+        const Ogre::Matrix4 again = transform(product.m_location, product.m_direction, product.m_scale) *
+                                    transform({0, 0, 0}, residual.m_direction, {1, 1, 1});
+        EXPECT_TRUE(CoreMath::areMatricesEqual(again, m, 1e-5f));
+    }
+}
+
 // Turned, scaled and turned again, with scales far apart, a percent apart, a thousandth apart and
 // equal: the split must give the matrix back in every case, with the vertical axis upright.
 TEST(CoreMath, productSplitRecomposesSeededRandomMatricesIncludingNearlyEqualScales) {

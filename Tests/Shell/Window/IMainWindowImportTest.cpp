@@ -483,5 +483,128 @@ TEST_F(WindowImport, aTreeOfMeshFilesIsOneGroupInOneUndoStep) {
     EXPECT_FALSE(stack->canUndo());
 }
 
+// A box 2 m long, 1 m deep and 0.5 m high, written in `unit`s, y up: an OBJ of its eight corners,
+// or a COLLADA document that declares the unit.
+std::string boxObj(const std::string& path, float unit) {
+    const float x = 2.0f / unit, y = 0.5f / unit, z = 1.0f / unit;
+    std::ofstream out(path);
+    out << "v 0 0 0\nv " << x << " 0 0\nv " << x << " 0 " << z << "\nv 0 0 " << z << "\nv 0 " << y << " 0\nv " << x
+        << ' ' << y << " 0\nv " << x << ' ' << y << ' ' << z << "\nv 0 " << y << ' ' << z << "\n"
+        << "f 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n";
+    return path;
+}
+
+std::string boxDae(const std::string& path, float unit) {
+    const float x = 2.0f / unit, y = 0.5f / unit, z = 1.0f / unit;
+    std::ostringstream points;
+    for (int corner = 0; corner < 8; ++corner)
+        points << (corner & 1 ? x : 0.0f) << ' ' << (corner & 2 ? y : 0.0f) << ' ' << (corner & 4 ? z : 0.0f) << ' ';
+    std::ofstream(path)
+        << "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+           "<asset><unit meter=\""
+        << unit
+        << "\"/><up_axis>Y_UP</up_axis></asset><library_geometries><geometry id=\"g\"><mesh>"
+           "<source id=\"p\"><float_array id=\"pa\" count=\"24\">"
+        << points.str()
+        << "</float_array><technique_common><accessor source=\"#pa\" count=\"8\" stride=\"3\"><param name=\"X\" "
+           "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+           "</technique_common></source><vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+           "<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>"
+           "0 1 3 0 3 2 4 6 7 4 7 5 0 4 5 0 5 1 2 3 7 2 7 6 0 2 6 0 6 4 1 5 7 1 7 3</p></triangles></mesh></geometry>"
+           "</library_geometries><library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry "
+           "url=\"#g\"/></node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene>"
+           "</COLLADA>";
+    return path;
+}
+
+// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor), or in the
+// panel's unit where the file declares none (OBJ), and square to the plan: its plan bounds are its
+// own length and depth, not those of a turned box.
+TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
+    quillo::registerImportPlugins();
+    // The build's generated chair in FBX is written in centimetres, 0.45 x 0.45 x 0.95 m.
+    const auto chairFbx = [](const std::string&, float) { return std::string(QUILLO_TEST_MODELS_DIR "/chair.fbx"); };
+    const struct {
+        const char* name;
+        std::string (*write)(const std::string&, float);
+        float unit;
+        const char* panelUnits;
+        float width = 2.0f, depth = 1.0f, height = 0.5f;
+    } cases[] = {
+        {"metres.obj", boxObj, 1.0f, "1 m"},
+        {"centimetres.obj", boxObj, 0.01f, "1 cm"},
+        {"millimetres.obj", boxObj, 0.001f, "1 mm"},
+        {"metres.dae", boxDae, 1.0f, "1 mm"},
+        {"centimetres.dae", boxDae, 0.01f, "1 m"},
+        {"inches.dae", boxDae, 0.0254f, "1 m"},
+        {"chair.fbx", chairFbx, 0.01f, "1 m", 0.45f, 0.45f, 0.95f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMainWindow* window = openWindow();
+        zelkcore::CSpatialStructure* structure =
+            window->getProject()->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+        ASSERT_TRUE(structure);
+        CBaseImporter::ImportSettings settings(*CSettings::getSingleton());
+        settings.upAxis = 1;
+        settings.modelUnits = c.panelUnits;
+        settings.splitToInstances = 0;
+        ASSERT_TRUE(window->importObjectFromFile(c.write(file(c.name), c.unit), CXPoint(3, 4), settings, false));
+        const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+        ASSERT_EQ(placed.size(), 1u);
+        zelkcore::CFurniture& box = *placed[0];
+        EXPECT_NEAR(box.getWidth(), c.width, 1e-3f);
+        EXPECT_NEAR(box.getDepth(), c.depth, 1e-3f);
+        EXPECT_NEAR(box.getHeight(), c.height, 1e-3f);
+        EXPECT_NEAR(box.getRoll(), 0.0f, 1e-4f);
+        const zelkcore::CXRect bound = box.get2DBound();
+        EXPECT_NEAR(bound.size.width, c.width, 1e-3f);
+        EXPECT_NEAR(bound.size.height, c.depth, 1e-3f);
+    }
+}
+
+// The options follow the chosen file's format however it was chosen: here a name typed into the
+// panel's name field, key by key, over the previous one.
+TEST_F(WindowImport, thePanelShowsTheOptionsOfTheFormatOfATypedName) {
+    IMainWindow* window = openWindow();
+    bool chosen = false;
+    window->setImportFileChooser([&](QFileDialog& panel, quillo::IImport3DObjectAccessoryController& options) {
+        chosen = true;
+        panel.setDirectory(QString::fromStdString(m_folder.path().string()));
+        panel.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "the panel has no name field";
+            return std::string();
+        }
+        QWidget* obj = options.upAxisPopup()->parentWidget();
+        QWidget* common = options.backFacesBox()->parentWidget();
+        const struct {
+            const char* typed;
+            QWidget* group;
+        } cases[] = {
+            {"spider.obj", obj},
+            {"spider.fbx", common},
+            {"SPIDER.OBJ", obj},
+            {"house.3ds", common},
+            {"notes.txt", common},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_Backspace);
+            QTest::keyClicks(name, c.typed);
+            QApplication::processEvents();
+            EXPECT_EQ(options.shownGroup(), c.group);
+            EXPECT_TRUE(c.group->isVisible());
+        }
+        return std::string();
+    });
+    EXPECT_FALSE(window->import3DObject());
+    EXPECT_TRUE(chosen);
+}
+
 } // namespace
 } // namespace quillotest

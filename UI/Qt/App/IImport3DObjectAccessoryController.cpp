@@ -167,6 +167,13 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     connect(m_imageMode, &QComboBox::currentIndexChanged, this, [this] { updateGroups(); });
     connect(panel, &QFileDialog::currentChanged, this,
             [this](const QString& path) { panelSelectionDidChange(path.toStdString()); });
+    // A name typed in the panel selects nothing in its list, so the list's signal misses it: the
+    // options follow the name field too.
+    if (auto* name = panel->findChild<QLineEdit*>("fileNameEdit"))
+        connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+            const QString path = text.isEmpty() || QFileInfo(text).isAbsolute() ? text : m_panel->directory().filePath(text);
+            panelSelectionDidChange(path.toStdString());
+        });
     setImportFileTypeTagForPopup(0);
 }
 
@@ -196,6 +203,7 @@ void IImport3DObjectAccessoryController::panelSelectionDidChange(const std::stri
     const std::string extension = uppered(CXFileManager::pathExtension(path));
     if (extension.empty())
         return;
+    // A name of no known format (one still being typed, say) keeps the options shown.
     const std::vector<FilterItem>& items = filterItems();
     for (size_t i = 1; i < items.size(); ++i) {
         if (std::find(items[i].extensions.begin(), items[i].extensions.end(), extension) != items[i].extensions.end()) {
