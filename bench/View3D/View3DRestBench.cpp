@@ -4,6 +4,7 @@
 // changes. A view at rest draws none. Needs an X server.
 
 #include "bench/BenchMain.h"
+#include "bench/BenchLibraryPiece.h"
 #include "bench/BenchWindow.h"
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
@@ -49,34 +50,8 @@ struct RestEnvironment : quillobench::BenchWindow {
         started = started && window->getEmbeddedLibraryController() && makeHome();
     }
 
-    // The library's clipboard data of the first shipped piece named like a bed or a chair.
     std::unique_ptr<QMimeData> pieceData() {
-        CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
-        auto source = window->getEmbeddedLibraryController()->objectsDataSource();
-        if (!library || !source)
-            return nullptr;
-        for (const char* wanted : {"Bed", "Chair"})
-            for (const std::string& guid : library->getObjectIds()) {
-                const CLibraryOrganizer::ObjectPtr record = library->getObjectById(guid);
-                if (!record || record->m_fullNames.empty() ||
-                    record->m_fullNames.front().find(wanted) == std::string::npos ||
-                    !CRootSerializerClients::canMake3DPreview(library->getProductDataForObjectId(guid)))
-                    continue;
-                CLibraryDataSource::DragData drag;
-                source->getDragData(
-                    {CMaterialObjectGuidHelper::createObjectFullNameGuid(record->m_fullNames.front(), guid)}, drag);
-                if (drag.empty())
-                    continue;
-                auto mime = std::make_unique<QMimeData>();
-                for (const auto& [type, list] : drag)
-                    if (const std::shared_ptr<CXData> payload = CXClipboard::encodeContentVector(list))
-                        mime->setData(QString::fromStdString(CXPasteboardQt::mimeTypeOf(type)),
-                                      QByteArray(static_cast<const char*>(payload->bytes()),
-                                                 qsizetype(payload->length())));
-                piece = record->m_fullNames.front();
-                return mime;
-            }
-        return nullptr;
+        return quillobench::libraryPieceData(*window, {"Bed", "Chair"}, piece);
     }
 
     size_t products() const { return window->getProject()->getCurrentBuildingStorey()->getProducts().size(); }

@@ -288,7 +288,8 @@ protected:
         const QStringList lines = m_printed->all().mid(m_printedFrom).split('\n');
         int rows = -1;
         for (const QString& line : lines) {
-            if (line.startsWith("downloadsWindow/downloadsList "))
+            // A window without downloads says so in place of its list.
+            if (line.startsWith("downloadsWindow/downloadsList ") || line.startsWith("downloadsWindow/downloadsEmpty "))
                 rows = 0;
             else if (rows >= 0 && line.startsWith("downloadsWindow/downloadsList/cell"))
                 ++rows;
