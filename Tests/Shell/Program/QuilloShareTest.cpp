@@ -352,8 +352,14 @@ TEST_F(QuilloShare, aCancelDuringTheUploadShowsCancelledAndTheFakeSeesTheClientL
     const QRect working = control("cancelBtn");
     ASSERT_FALSE(working.isEmpty()) << m_printed->all().mid(from).toStdString();
     m_printed->mark();
-    ASSERT_TRUE(clickAt(working));
-    EXPECT_TRUE(printedSince(from, QString(kSheet) + "/errorTF", "Cancelled")) << m_printed->all().mid(from).toStdString();
+    // The sign-in's wait dialog may still be closing when the upload begins, and while it is up it
+    // takes the pointer: Cancel is clicked again until the sheet says the upload was cancelled.
+    bool cancelled = false;
+    for (int attempt = 0; attempt < 5 && !cancelled; ++attempt) {
+        ASSERT_TRUE(clickAt(working));
+        cancelled = printedSince(from, QString(kSheet) + "/errorTF", "Cancelled", 10000);
+    }
+    EXPECT_TRUE(cancelled) << m_printed->all().mid(from).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_server->events().find("closed /upload") != std::string::npos; }, 60000))
         << m_server->events();
     EXPECT_FALSE(printedSince(from, QString(kResult), "", 500)) << "the sheet stays, with no result";
