@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -127,25 +129,56 @@ inline void pressShortcutInWindow(const char* title, const char* key, bool shift
     ASSERT_TRUE(playInWindow(title, steps, 10000));
 }
 
-// Ctrl+S in the program's window, then waits until the file's bytes change (the saved document
-// holds the window's frame, so they always do) and a moment more for the write to end.
-inline void saveInWindow(const char* title, const std::string& path) {
-    const std::string before = contentsOf(path);
-    EXPECT_TRUE(pressCtrlKeyInWindow(title, 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+// Which file a path names now, and when it was last written: the program writes a document into a
+// new file that then takes the path's place, so every save gives a new stamp, also one that writes
+// the bytes already there.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long modifiedNs = -1;
+    off_t size = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+inline FileStamp stampOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return FileStamp();
+    return FileStamp{status.st_dev, status.st_ino,
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec, status.st_size};
 }
 
-// Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
-// they always do), then Ctrl+Q and the program's normal end.
+// Waits until the path names another file than `before` or another write of it, then until it
+// rests (a writer in place would still be writing); false when nothing was written in 30 s.
+inline bool waitForNewWrite(const std::string& path, const FileStamp& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stampOf(path) == before)
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (FileStamp last = stampOf(path);; last = stampOf(path)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (stampOf(path) == last || std::chrono::steady_clock::now() > deadline)
+            return true;
+    }
+}
+
+// Ctrl+S in the program's window, then waits until the document has been written again (whether
+// or not its bytes changed) and rests.
+inline void saveInWindow(const char* title, const std::string& path) {
+    const FileStamp before = stampOf(path);
+    EXPECT_TRUE(pressCtrlKeyInWindow(title, 's', 10000));
+    EXPECT_TRUE(waitForNewWrite(path, before)) << "Ctrl+S wrote nothing to " << path;
+}
+
+// Ctrl+S, waiting until the document has been written again, then Ctrl+Q and the program's normal
+// end. `before` is what the file held before: the save must change it.
 inline void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,
                         int firstKeyTimeout = 10000) {
+    const FileStamp stamp = stampOf(path);
     ASSERT_TRUE(pressCtrlKeyInWindow(title, 's', firstKeyTimeout)) << "no window";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(waitForNewWrite(path, stamp)) << "Ctrl+S wrote nothing to " << path;
     EXPECT_NE(contentsOf(path), before);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, title));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

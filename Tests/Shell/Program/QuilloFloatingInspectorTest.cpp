@@ -79,14 +79,7 @@ void deleteAllIn(const char* title) {
                              10000));
 }
 
-void save(const char* title, const std::string& path) {
-    const std::string before = contentsOf(path);
-    ASSERT_TRUE(pressCtrlKeyInWindow(title, 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
+void save(const char* title, const std::string& path) { saveInWindow(title, path); }
 
 TEST(QuilloFloatingInspector, ctrlZInTheFloatingInspectorUndoesInTheFrontDocumentOnlyAndItsFrameReturns) {
     TemporaryFolder folder;

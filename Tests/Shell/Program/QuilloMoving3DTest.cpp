@@ -70,7 +70,6 @@ TEST(QuilloMoving3D, aWindowDraggedWithThePointerInThe3DViewSlidesAlongItsWallAn
     const QRect view = frameOf(probe, "3d");
     ASSERT_GT(view.width(), 200) << probe.toStdString();
 
-    const std::string before = contentsOf(path);
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
@@ -79,12 +78,7 @@ TEST(QuilloMoving3D, aWindowDraggedWithThePointerInThe3DViewSlidesAlongItsWallAn
     const int x = window.x + view.center().x(), y = window.y + view.center().y();
     ASSERT_TRUE(dragXPointer(x, y, x + view.width() / 6, y, 12));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(pressCtrlKeyInWindow("move3d", 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The writer may still be finishing the file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saveInWindow("move3d", path);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, "move3d"));
 
     CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);

@@ -55,13 +55,9 @@ bool savedEye(const std::string& path, Ogre::Vector3& eye) {
 
 // Ctrl+S, then the eye of the saved document once its bytes changed.
 bool saveAndReadEye(const std::string& path, Ogre::Vector3& eye) {
-    const std::string before = contentsOf(path);
-    if (!pressCtrlKeyInWindow(kTitle, 's', 20000))
+    const FileStamp before = stampOf(path);
+    if (!pressCtrlKeyInWindow(kTitle, 's', 20000) || !waitForNewWrite(path, before))
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return savedEye(path, eye);
 }
 

@@ -575,11 +575,9 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     // Each state saved with Ctrl+S, once the file has changed.
     std::string last = contentsOf(path);
     const auto save = [&] {
-        if (!pressCtrlKeyInWindow("pointerwall", 's', 10000))
+        const FileStamp before = stampOf(path);
+        if (!pressCtrlKeyInWindow("pointerwall", 's', 10000) || !waitForNewWrite(path, before))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (contentsOf(path) == last && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const bool changed = contentsOf(path) != last;
         last = contentsOf(path);
         return changed;
@@ -715,11 +713,9 @@ TEST(QuilloProgram, anArcDrawnAndBentFurtherWithThePointerUndoesAndRedoesStepByS
 
     std::string last = contentsOf(path);
     const auto save = [&] {
-        if (!pressCtrlKeyInWindow(title, 's', 10000))
+        const FileStamp before = stampOf(path);
+        if (!pressCtrlKeyInWindow(title, 's', 10000) || !waitForNewWrite(path, before))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (contentsOf(path) == last && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const bool changed = contentsOf(path) != last;
         last = contentsOf(path);
         return changed;

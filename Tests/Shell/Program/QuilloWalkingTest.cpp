@@ -94,13 +94,9 @@ bool savedEye(const std::string& path, Ogre::Vector3& eye, Ogre::Quaternion* ori
 // Saves with Ctrl+S and waits for the file to change.
 bool saveAndWait(const std::string& path) {
     const std::string before = contentsOf(path);
-    if (!pressCtrlKeyInWindow("walkroom", 's', 20000))
+    const FileStamp stamp = stampOf(path);
+    if (!pressCtrlKeyInWindow("walkroom", 's', 20000) || !waitForNewWrite(path, stamp))
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The writer may still be finishing the file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return contentsOf(path) != before;
 }
 
