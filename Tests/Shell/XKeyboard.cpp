@@ -30,6 +30,19 @@ bool popupShown(Display* display) {
     return shown;
 }
 
+// Gives the window the keyboard's focus. A window that had it already has taken its focus event
+// long ago; one that gets it now is given a moment to take the change before the keys come.
+void focus(Display* display, Window window) {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    if (focused == window)
+        return;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
 void press(Display* display, KeySym symbol, bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
 }
@@ -42,10 +55,7 @@ bool pressCtrlKeyInWindow(const std::string& title, char character, int timeoutM
         return false;
     const Window window = waitForShownXWindow(display, title, timeoutMs);
     if (window) {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        // The program takes the focus change before the keys.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        focus(display, window);
         press(display, XK_Control_L, true);
         press(display, XStringToKeysym(std::string(1, character).c_str()), true);
         press(display, XStringToKeysym(std::string(1, character).c_str()), false);
@@ -62,9 +72,7 @@ bool playInWindow(const std::string& title, const std::vector<InputStep>& steps,
         return false;
     const Window window = waitForShownXWindow(display, title, timeoutMs);
     if (window) {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        focus(display, window);
         for (const InputStep& step : steps) {
             if (step.key == "@popup" || step.key == "@nopopup") {
                 const bool wanted = step.key == "@popup";

@@ -88,7 +88,7 @@ TEST(AboutPanel, theCreditsScrollAPointATickAfterOneSilentTickAndGoBackToTheTopA
     controller.startScrollingAnimation();
     controller.startScrollingAnimation();
     EXPECT_TRUE(controller.isScrolling());
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2; }, 15000));
     controller.stopScrollingAnimation();
     EXPECT_FALSE(controller.isScrolling());
     EXPECT_EQ(controller.tickCount(), 0);

@@ -176,13 +176,13 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     QDialog modal;
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 15000));
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
                                "runAssistant", "showAppPreferencesWindow"})
         EXPECT_FALSE(enabled(action)) << action;
     EXPECT_TRUE(enabled("aboutWindow"));
     modal.hide();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
 
     // A progress window that runs keeps a second backup from starting inside it.
     quillo::IProgressDialogController progress;

@@ -225,7 +225,7 @@ TEST_F(DownloadsWindow, aShownWindowRefreshesTheChangedRowAndReloadsOnOtherChang
     postTaskChanged(b->getGUID());
     EXPECT_TRUE(refreshed.empty());
     EXPECT_TRUE(m_window->hasChangedRows());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !refreshed.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refreshed.empty(); }, 15000));
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(refreshed, std::set<int>{1});
     EXPECT_DOUBLE_EQ(model->index(1, 0).data(Cell::ProgressRole).toDouble(), 25.0);

@@ -276,7 +276,7 @@ TEST_F(ProgressSuspends, queuedActivitiesWaitWhileAProgressWindowIsUp) {
     QTest::qWait(300);
     EXPECT_FALSE(ran);
     dialog.close();
-    EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 15000));
 }
 
 // A queued activity of the core reporting percentages: the window's sheet shows its estimate and

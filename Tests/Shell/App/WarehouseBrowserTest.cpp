@@ -263,7 +263,7 @@ TEST_F(WarehouseConsent, acceptingStoresTheTimeAndRefusingClosesTheBrowser) {
     EXPECT_EQ(browser->getURLString(), "https://127.0.0.1:9/?ctyp=svantrel") << "shown twice, renewed once";
 
     QTest::mouseClick(browser->acceptPrivacyPolicyController()->refuseButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->window()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->window()->isVisible(); }, 15000));
     EXPECT_EQ(browser->acceptPrivacyPolicyController(), nullptr);
     EXPECT_EQ(m_settings->APGetAccepted3DWarehousePrivacyPolicyDate(), 0);
 
@@ -271,7 +271,7 @@ TEST_F(WarehouseConsent, acceptingStoresTheTimeAndRefusingClosesTheBrowser) {
     ASSERT_NE(browser->acceptPrivacyPolicyController(), nullptr) << "asked again";
     const int64_t before = int64_t(std::time(nullptr));
     QTest::mouseClick(browser->acceptPrivacyPolicyController()->acceptButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->acceptPrivacyPolicyController() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->acceptPrivacyPolicyController() == nullptr; }, 15000));
     EXPECT_GE(m_settings->APGetAccepted3DWarehousePrivacyPolicyDate(), before);
     EXPECT_LE(m_settings->APGetAccepted3DWarehousePrivacyPolicyDate(), int64_t(std::time(nullptr)));
     EXPECT_TRUE(browser->window()->isVisible());

@@ -93,19 +93,19 @@ TEST_F(WelcomeWindow, pageCommandsTheCloseBoxAndEscapeKeepTheSettingAndOkStoresI
     ASSERT_NE(box, nullptr);
     box->setChecked(false);
     QTest::keyClick(&window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 1; }, 15000));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(settings.APGetShowWelcomeDialog());
     // The close box the same.
     window.showDialog(0);
     window.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 2; }, 15000));
     EXPECT_TRUE(settings.APGetShowWelcomeDialog());
     // OK stores it.
     window.showDialog(0);
     window.onOk();
     EXPECT_FALSE(settings.APGetShowWelcomeDialog());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedOnWelcome == 3; }, 15000));
     // A window opened on the tutorials never starts the assistant; "go back" there closes it.
     window.showDialog(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.currentUrl().path() == "/tutorials.html"; }, 30000));

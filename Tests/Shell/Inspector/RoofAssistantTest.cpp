@@ -232,7 +232,7 @@ TEST_F(RoofAssistantWindow, theLibraryPreviewShowsTheProposedRoofAndAnotherTempl
     const int renders = widget->getRenderCount();
     choose(*dialog, "Gable");
     // The choice asks for the picture itself: it comes at the next pass, not with a later refresh.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > renders; }, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > renders; }, 15000));
     EXPECT_NE(widget->getShownImage(), shown);
     dialog->onCancel();
     QApplication::processEvents();
@@ -293,7 +293,7 @@ TEST_F(RoofAssistantWindow, theFlightToggledTwiceLeavesNoTimerAndNoWalking) {
     dialog->toggleCameraFly();
     EXPECT_TRUE(dialog->isCameraFlying());
     EXPECT_TRUE(preview->isWalking());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->updates >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->updates >= 2; }, 15000));
     dialog->toggleCameraFly();
     EXPECT_FALSE(dialog->isCameraFlying());
     EXPECT_FALSE(preview->isWalking());

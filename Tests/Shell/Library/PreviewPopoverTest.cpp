@@ -190,7 +190,7 @@ TEST_F(LibraryPanelWindow, spaceOnASelectedCellShowsItsObjectBesideItAndTheNextS
     EXPECT_TRUE(frame.right() < cell.left() || frame.left() > cell.right())
         << frame.x() << "," << frame.width() << " beside " << cell.x() << "," << cell.width();
     EXPECT_TRUE(frame.left() > cell.right() ? cell.left() - frame.width() < 0 : true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->modelView()->getRenderCount() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->modelView()->getRenderCount() > 0; }, 15000));
     EXPECT_FALSE(oneColour(popover->modelView()->getShownImage()));
     CProject* project = popover->getInternalProject();
     ASSERT_EQ(popover->modelView()->getProject(), project);

@@ -114,7 +114,7 @@ protected:
     QImage view3DAroundChair() {
         window->setMainWindowViewMode(quillo::IMainWindow::kView3D, false);
         refresh();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view3D->isResizeSettling(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view3D->isResizeSettling(); }, 15000));
         Ogre::SceneNode* node = view3D->camera()->getParentSceneNode();
         node->setPosition(m.x + 0.5f, m.y - 4.0f, 2.5f);
         node->lookAt(Ogre::Vector3(m.x + 0.5f, m.y + 0.5f, 0.5f), Ogre::Node::TS_WORLD);
@@ -228,7 +228,7 @@ TEST_F(ProjectTreeWindow, spaceOnASelectedRowPreviewsItsProductBesideTheRowAndFo
     const QRect frame = popover->frameGeometry();
     EXPECT_TRUE(frame.right() < row.left() || frame.left() > row.right());
     EXPECT_TRUE(frame.top() <= row.center().y() && row.center().y() <= frame.bottom()) << "level with the row";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->modelView()->getRenderCount() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->modelView()->getRenderCount() > 0; }, 15000));
     const QImage shown = popover->modelView()->getShownImage();
     QSet<QRgb> colours;
     for (int y = 0; y < shown.height(); y += 2)

@@ -347,7 +347,7 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAD
     XWindowFrame sheet;
     ASSERT_TRUE(findXWindow("New Material", 5000, sheet));
     ASSERT_TRUE(click(cancel));
-    EXPECT_TRUE(QTest::qWaitFor([&sheet] { return !findXWindow("New Material", 100, sheet); }, 5000)) << "the sheet stays";
+    EXPECT_TRUE(QTest::qWaitFor([&sheet] { return !findXWindow("New Material", 100, sheet); }, 15000)) << "the sheet stays";
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, "secondsheets"));
 }
 

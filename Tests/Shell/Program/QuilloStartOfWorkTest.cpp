@@ -99,6 +99,13 @@ void saveUntitledAs(Printed& printed, const std::string& path) {
                              {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
                              10000));
     ASSERT_NO_FATAL_FAILURE(typeText("Save As", path));
+    // The name field's completer lists the folders of the path as it is typed; on a busy machine
+    // its list can still be open, and take the Return, when the last key comes. The panel then
+    // still shows, and takes a second Return once the list has closed.
+    XWindowFrame panel;
+    if (!QTest::qWaitFor([&] { return fs::exists(path); }, 10000) && findXWindow("Save As", 0, panel)) {
+        ASSERT_TRUE(playInWindow("Save As", {{"@nopopup"}, {"Return", true, 30}, {"Return", false, 60}}, 10000));
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, 30000)) << printed.all().toStdString();
 }
 

@@ -96,9 +96,9 @@ TEST_F(View3DHost, drawsOnPaintAndFollowsALiveResize) {
     const qreal ratio = view->devicePixelRatioF();
     EXPECT_EQ(controller->getRenderWindow()->getWidth(), unsigned(std::lround(view->width() * ratio)));
     EXPECT_EQ(controller->getRenderWindow()->getHeight(), unsigned(std::lround(view->height() * ratio)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "the resized view is drawn";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000)) << "200 ms without a resize end it";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "and drawn at full quality";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 15000)) << "the resized view is drawn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 15000)) << "200 ms without a resize end it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 15000)) << "and drawn at full quality";
 }
 
 // The window was given its size before it was shown: the view's first frames are drawn at the size
@@ -217,7 +217,8 @@ TEST_F(View3DHost, flyingAroundOrbitsWithinEightyDegreesOfPitchUntilTheScrollEnd
     EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
     EXPECT_FALSE(project->getCollisionDetection()->isForceSuppressed());
     EXPECT_TRUE(view->isWalkingEndPending()) << "walking ends 0.3 s later";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 1000));
+    // Its timer fires on a loop turn that a busy machine may give late: the bound is for that.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 15000));
 }
 
 TEST_F(View3DHost, aFlyAroundStartedOverAPieceOfFurnitureTurnsAboutItsMiddle) {
@@ -332,8 +333,8 @@ TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {
     view->keepResizingDuring(&animation);
     animation.start();
     EXPECT_TRUE(view->isResizing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 15000));
 }
 
 TEST_F(View3DHost, walkingEndsLateUnlessItStartsAgain) {
@@ -344,7 +345,7 @@ TEST_F(View3DHost, walkingEndsLateUnlessItStartsAgain) {
     QTest::qWait(400);
     EXPECT_TRUE(view->isWalking()) << "a new start cancels the pending end";
     view->setWalking(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 15000));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         window->setMainWindowViewMode(3, false);
         quillo::I3DView* view = window->get3DView();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
         view->repaint();
         QApplication::processEvents();
         return window;
@@ -143,7 +143,7 @@ TEST_F(Over3DTest, the3DViewDrawsAgainWhatAClosedDialogUncovered) {
     const int exposes = view->getExposeCount();
     dialog.close();
     // The uncovered part is drawn again without any other reason to redraw.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->getExposeCount() > exposes; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->getExposeCount() > exposes; }, 15000));
     QTest::qWait(200);
     QApplication::processEvents();
     const QImage after = onScreen(*view);

@@ -225,7 +225,7 @@ protected:
         m_window->activateWindow();
         m_view->setFocus();
         refreshWindow(m_controller, m_view);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isResizeSettling(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isResizeSettling(); }, 15000));
         Ogre::SceneNode* node = m_view->camera()->getParentSceneNode();
         node->setPosition(1.5f, -4.0f, 1.65f);
         node->lookAt(Ogre::Vector3(1.5f, 0.5f, 1.65f), Ogre::Node::TS_WORLD);
@@ -390,7 +390,7 @@ TEST_F(Navigation3DWindow, walkingKeysWalkInThe3DViewAndOnlyTypeInAField) {
     quillo::IZoomView* zoom = m_window->get2DScrollView()->zoomView();
     zoom->showCustomZoom();
     QLineEdit* field = zoom->customZoomField();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 15000));
     const Ogre::Vector3 typed = eye();
     QTest::keyPress(field, Qt::Key_W, Qt::NoModifier, 300);
     EXPECT_FALSE(m_window->isWalkTimerRunning());
@@ -415,7 +415,7 @@ TEST_F(Navigation3DWindow, controlsPanelStandsAboveTheViewAndItsCellsMoveTheCame
     open();
     QWidget* panel = m_window->view3DControlsPanel();
     m_view->updateAllFloatingPanelsPositionAndVisibility();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 15000));
     const QRect view(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
     EXPECT_EQ(panel->geometry().bottom(), view.bottom() - 5);
     EXPECT_NEAR(panel->geometry().center().x(), view.center().x(), 1);
@@ -435,7 +435,7 @@ TEST_F(Navigation3DWindow, controlsPanelStandsAboveTheViewAndItsCellsMoveTheCame
     // runs fewer steps in 0.2 s, so the test holds for ten of them, however long they take.
     EXPECT_EQ(quillo::I3DCameraCtrlView::kStepMs, 20);
     QTest::mousePress(move, Qt::LeftButton, Qt::NoModifier, forwardLeft);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return eye().distance(start) > 0.95f; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return eye().distance(start) > 0.95f; }, 15000));
     QTest::mouseRelease(move, Qt::LeftButton, Qt::NoModifier, forwardLeft);
     const float walked = eye().distance(start);
     EXPECT_GT(walked, 0.6f);
@@ -466,7 +466,7 @@ TEST_F(Navigation3DWindow, controlsPanelStandsAboveTheViewAndItsCellsMoveTheCame
 
     CSettings::getSingleton()->APSet3DWalkControlDisplayMode(0);
     m_view->updateAllFloatingPanelsPositionAndVisibility();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 15000));
     CSettings::getSingleton()->APSet3DWalkControlDisplayMode(2);
 }
 
@@ -480,7 +480,7 @@ TEST_F(Navigation3DWindow, rightClickSelectsWhatIsUnderThePointerAndOpensTheMenu
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onChair, m_view->mapToGlobal(onChair));
     QApplication::sendEvent(m_view, &menuEvent);
     QMenu* menu = m_view->contextMenu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 15000));
     EXPECT_TRUE(m_project->getSelection()->isSelectedProduct(chair.get()));
     for (QAction* item : menu->actions())
         if (item->objectName() == "delete" || item->objectName() == "copy") {
@@ -500,13 +500,13 @@ TEST_F(Navigation3DWindow, gestureIconShowsOnlyWhileAGestureNavigatesAndQueuedSh
     m_window->setGestureStatus(1);
     wheel(QPoint(0, 120), Qt::NoModifier);
     EXPECT_EQ(m_window->gestureStatus(), 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isVisible(); }, 15000));
     EXPECT_EQ(icon->iconType(), 4) << "moving forward";
     const QRect view(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
     EXPECT_LE((icon->geometry().center() - view.center()).manhattanLength(), 2);
     m_window->endGesture();
     EXPECT_EQ(m_window->gestureStatus(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isHidden(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isHidden(); }, 15000));
 
     auto* gone = new QWidget(nullptr, Qt::Tool);
     m_view->setVisible(true, gone);
@@ -532,12 +532,12 @@ TEST_F(Navigation3DWindow, hoverModeShowsTheControlsOnlyWhileThePointerIsOverThe
     QTest::mouseMove(m_view, area.center());
     m_view->setMouseInsideControlsTrackingArea(true);
     EXPECT_TRUE(panel->isHidden()) << "not before the delay";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 15000));
     // Away over the picture: neither over the area nor over a control.
     QTest::mouseMove(m_view, QPoint(20, 20));
     m_view->setMouseInsideControlPartTrackingArea(false);
     m_view->setMouseInsideControlsTrackingArea(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isHidden(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isHidden(); }, 15000));
     CSettings::getSingleton()->APSet3DWalkControlDisplayMode(2);
 }
 

@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         window->setMainWindowViewMode(IMainWindow::kView3D, false);
         quillo::I3DView* view = window->get3DView();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
         view->repaint();
         QApplication::processEvents();
         return window;

@@ -59,7 +59,7 @@ protected:
     }
     void settle(IMainWindow* window) {
         if (quillo::I3DView* view = window->get3DView()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
         }
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();

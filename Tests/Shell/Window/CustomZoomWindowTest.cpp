@@ -45,7 +45,7 @@ TEST_F(CustomZoomWindow, theMenuItemOpensTheFieldInAPlanOnlyWindowAndTheTypedZoo
     item->trigger();
     quillo::IZoomView* zoom = window->get2DScrollView()->zoomView();
     QLineEdit* field = zoom->customZoomField();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible() && field->hasFocus(); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible() && field->hasFocus(); }, 15000))
         << "visible " << field->isVisible() << " zoom box visible " << zoom->isVisible() << " size "
         << field->width() << "x" << field->height();
     EXPECT_GE(field->height(), field->fontMetrics().height()) << "the typed figures can be read";

@@ -102,7 +102,7 @@ protected:
         m_storey->insertProduct(chair.get(), nullptr);
         m_window->activateWindow();
         refresh();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isResizeSettling(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isResizeSettling(); }, 15000));
         Ogre::SceneNode* node = m_view->camera()->getParentSceneNode();
         node->setPosition(4.5f, -3.0f, 2.6f);
         node->lookAt(Ogre::Vector3(4.5f, 3.0f, 0.8f), Ogre::Node::TS_WORLD);

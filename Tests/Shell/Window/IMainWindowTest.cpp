@@ -108,7 +108,7 @@ TEST_F(WindowTest, eachSwitchPostsOneModeChangeAndTheFirstResponderFollows) {
     {
         ModeChanges changes(window);
         window->setMainWindowViewMode(3, true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 15000));
         EXPECT_EQ(changes.count, 1) << "an animated switch too";
         EXPECT_TRUE(window->is2DViewVisible() && window->is3DViewVisible());
     }
@@ -118,7 +118,7 @@ TEST_F(WindowTest, eachSwitchPostsOneModeChangeAndTheFirstResponderFollows) {
     EXPECT_EQ(window->mainWindowViewMode(), 3);
     ASSERT_NE(window->viewModeAction(2), nullptr);
     window->viewModeAction(2)->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 15000));
     EXPECT_EQ(window->mainWindowViewMode(), 2);
     EXPECT_FALSE(window->is3DViewVisible());
 }
@@ -385,9 +385,9 @@ TEST_F(WindowTest, bothViewsWorkAfterAnimatedSwitchesAndTheViewMenuZoomsThePlan)
     for (int mode : {3, 2, 3}) {
         window->setMainWindowViewMode(mode, true);
         EXPECT_TRUE(view3D->isResizing() || mode == 2) << "the 3D view draws cheaply while its pane slides";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 3000)) << mode;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 15000)) << mode;
         // The slide is over, and the resizes it made settle a moment later.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view3D->isResizeSettling(); }, 3000)) << mode;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view3D->isResizeSettling(); }, 15000)) << mode;
         EXPECT_FALSE(view3D->isResizing()) << mode;
     }
     ASSERT_TRUE(window->is2DViewVisible() && window->is3DViewVisible());

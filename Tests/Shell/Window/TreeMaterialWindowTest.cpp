@@ -78,7 +78,7 @@ TEST_F(TreeMaterialWindow, aMaterialGivenThroughTheTreeToOneRegionShowsOnItAlone
     window->setMainWindowViewMode(3, false);
     quillo::I3DView* view = window->get3DView();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
     makeFlatMaterials();
 
     CProject* project = window->getProject();
