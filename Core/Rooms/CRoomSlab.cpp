@@ -230,8 +230,10 @@ void CRoomSlab::serialize(CRootSerializer& serializer) {
         setOptionFlags(getOptionFlags() & ~kLegacyFlag);
     unsigned short type = static_cast<unsigned short>(m_slabType);
     // A type this slab does not know keeps the one it was made with.
-    if (serializer.loadValue(key_slabType, type) && (type == ERST_Floor || type == ERST_Ceiling))
+    if (serializer.loadValue(key_slabType, type) && (type == ERST_Floor || type == ERST_Ceiling)) {
         m_slabType = static_cast<ERoomSlabType>(type);
+        noteMembershipChange();
+    }
     if (version <= 199) {
         const CBuildingStorey* storey = storeyOf(this);
         Ogre::Vector3 location = getLocation();
@@ -374,6 +376,7 @@ void CRoomSlab::eq(const CProduct* other) {
     CPanel::eq(other);
     if (const auto* slab = dynamic_cast<const CRoomSlab*>(other)) {
         m_slabType = slab->m_slabType;
+        noteMembershipChange();
         m_captionScale = slab->m_captionScale;
         m_captionLocation = slab->m_captionLocation;
         m_boundSize = slab->m_boundSize;

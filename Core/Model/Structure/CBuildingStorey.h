@@ -17,6 +17,7 @@ class CPolyContour;
 class CRoof;
 class CRoomDatabase;
 class CRoomSlab;
+class CSlabOpening;
 class CXBezierPath;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
@@ -153,6 +154,19 @@ private:
         std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;
         std::unique_ptr<CPolyContour> contour;
     };
+    // The visible slab openings and the visible floors and ceilings of the storey, in its order,
+    // picked once for as long as no list of products, no option flags and no slab type changed:
+    // every slab asks for them while its contour is made.
+    struct PickedSlabs {
+        bool made = false;
+        std::uint64_t generation = 0;
+        std::vector<const CSlabOpening*> openings;
+        // By slab type: every visible slab, and the user's own among them.
+        std::vector<const CRoomSlab*> all[2];
+        std::vector<const CRoomSlab*> user[2];
+    };
+    const PickedSlabs& pickedSlabs() const;
+    mutable PickedSlabs m_pickedSlabs;
     mutable std::vector<RoomSlabsUnion> m_roomSlabUnions;
     mutable std::size_t m_roomSlabUnionsMade = 0;
     mutable int m_userSlabUnionsHeld = 0;
