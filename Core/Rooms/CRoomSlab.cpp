@@ -351,12 +351,9 @@ void CRoomSlab::invalidateDependentModels() {
         storey->invalidateAutoSlabs();
         // The automatic slabs of the type leave this one out: their contours, meshes and areas
         // change even where their shapes stay.
-        for (const auto& product : storey->getProducts())
-            if (product && product.get() != this && product->isKindOf(ECI_RoomSlab)) {
-                auto* slab = static_cast<CRoomSlab*>(product.get());
-                if (slab->isAutomatic() && slab->m_slabType == m_slabType)
-                    slab->invalidateModel();
-            }
+        for (CRoomSlab* slab : storey->getAutomaticRoomSlabs(m_slabType))
+            if (slab != this)
+                slab->invalidateModel();
     }
     if (CBuildingSlab* slab = m_slabType == ERST_Floor ? storey->getBuildingSlabBelowThis()
                                                         : storey->getBuildingSlabAboveThis())

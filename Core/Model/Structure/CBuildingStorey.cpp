@@ -229,10 +229,14 @@ const CBuildingStorey::PickedSlabs& CBuildingStorey::pickedSlabs() const {
         if (product->getClassId() == ECI_SlabOpening) {
             if (product->isVisible())
                 picked.openings.push_back(static_cast<const CSlabOpening*>(product.get()));
-        } else if (product->isKindOf(ECI_RoomSlab) && product->isVisible()) {
-            const auto* slab = static_cast<const CRoomSlab*>(product.get());
+        } else if (product->isKindOf(ECI_RoomSlab)) {
+            auto* slab = static_cast<CRoomSlab*>(product.get());
             const int type = slab->getSlabType();
             if (type != ERST_Floor && type != ERST_Ceiling)
+                continue;
+            if (slab->isAutomatic())
+                picked.automatic[type].push_back(slab);
+            if (!slab->isVisible())
                 continue;
             picked.all[type].push_back(slab);
             if (!slab->isAutomatic())
@@ -243,6 +247,12 @@ const CBuildingStorey::PickedSlabs& CBuildingStorey::pickedSlabs() const {
     picked.generation = generation;
     m_pickedSlabs = std::move(picked);
     return m_pickedSlabs;
+}
+
+std::vector<CRoomSlab*> CBuildingStorey::getAutomaticRoomSlabs(int slabType) const {
+    if (slabType != ERST_Floor && slabType != ERST_Ceiling)
+        return {};
+    return pickedSlabs().automatic[slabType];
 }
 
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() const {

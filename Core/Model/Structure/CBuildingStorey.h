@@ -106,6 +106,8 @@ public:
     // when asked, and each without its holes when asked; null for none. The union is kept and made
     // again only once a slab it is made of has a new contour, or the slabs it takes are others.
     std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
+    // The automatic floors (0) or ceilings (1) of the storey, shown or hidden, in its order.
+    std::vector<CRoomSlab*> getAutomaticRoomSlabs(int slabType) const;
     // How many times a union of the storey's floors or ceilings was actually made.
     std::size_t getRoomSlabUnionsMade() const { return m_roomSlabUnionsMade; }
     // While one lives, the unions of the user's own floors or ceilings (automatic ones left out)
@@ -161,9 +163,11 @@ private:
         bool made = false;
         std::uint64_t generation = 0;
         std::vector<const CSlabOpening*> openings;
-        // By slab type: every visible slab, and the user's own among them.
+        // By slab type: every visible slab, and the user's own among them; and every automatic
+        // slab, shown or hidden.
         std::vector<const CRoomSlab*> all[2];
         std::vector<const CRoomSlab*> user[2];
+        std::vector<CRoomSlab*> automatic[2];
     };
     const PickedSlabs& pickedSlabs() const;
     mutable PickedSlabs m_pickedSlabs;
