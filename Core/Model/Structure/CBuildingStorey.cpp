@@ -295,7 +295,8 @@ std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slab
     std::vector<const CPolyContour*> contours;
     if (slabType == ERST_Floor || slabType == ERST_Ceiling) {
         const PickedSlabs& picked = pickedSlabs();
-        // A contour made here may change the flags it is picked by: the list is copied.
+        // Making a contour may pick the slabs again, which would replace the list under the
+        // loop: it is copied.
         const std::vector<const CRoomSlab*> slabs = skipAutomatic ? picked.user[slabType] : picked.all[slabType];
         for (const CRoomSlab* slab : slabs) {
             const CPolyContour* contour = slab->getContour();
