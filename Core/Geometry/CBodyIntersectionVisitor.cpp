@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace zelkcore {
 
@@ -29,7 +32,7 @@ bool parallel(const Ogre::Vector3& a, const Ogre::Vector3& b)
 
 } // namespace
 
-CBodyIntersectionVisitor::CBodyIntersectionVisitor(CProduct* mainProduct, int32_t segment)
+CBodyIntersectionVisitor::CBodyIntersectionVisitor(CProduct* mainProduct, int32_t segment, Lookup lookup)
     : CBodyIntersectionBaseVisitor(mainProduct)
 {
     CProject* project = mainProduct ? mainProduct->getProject() : nullptr;
@@ -54,7 +57,234 @@ CBodyIntersectionVisitor::CBodyIntersectionVisitor(CProduct* mainProduct, int32_
     // A main product without a body meets nothing.
     if (m_mainBox.isNull())
         return;
-    project->visitAll(this, kAfterChildren, -1);
+    if (lookup == Lookup::Indexed && m_mainBox.isFinite())
+        visitIndexed(project);
+    else
+        project->visitAll(this, kAfterChildren, -1);
+}
+
+namespace {
+
+// The kinds of body the walk offers, in the order of the visitor's overloads.
+enum BodyKind { BK_BuildingSlab, BK_Wall, BK_RoofSide, BK_WallPanel, BK_RoomSlab, BK_SlabOpening, BK_Opening, BK_Count };
+
+struct BodyEntry {
+    CProduct* product;
+    BodyKind kind;
+    CVisitor::Flags flags;
+};
+
+// What the project's walk offers a body visitor, in its order.
+struct BodyCollector : CVisitor {
+    using CVisitor::visit;
+    void visit(CBuildingSlab* p, Flags f) override { entries.push_back({p, BK_BuildingSlab, f}); }
+    void visit(CWall* p, Flags f) override { entries.push_back({p, BK_Wall, f}); }
+    void visit(CRoofSide* p, Flags f) override { entries.push_back({p, BK_RoofSide, f}); }
+    void visit(CWallPanel* p, Flags f) override { entries.push_back({p, BK_WallPanel, f}); }
+    void visit(CRoomSlab* p, Flags f) override { entries.push_back({p, BK_RoomSlab, f}); }
+    void visit(CSlabOpening* p, Flags f) override { entries.push_back({p, BK_SlabOpening, f}); }
+    void visit(COpening* p, Flags f) override { entries.push_back({p, BK_Opening, f}); }
+    std::vector<BodyEntry> entries;
+};
+
+// The kinds a main product of that class may take from the walk; the others it never collects.
+unsigned kindsOfferedTo(EClassIdentification mainClass)
+{
+    const auto bit = [](BodyKind kind) { return 1u << kind; };
+    switch (mainClass) {
+    case ECI_Opening: return bit(BK_Wall) | bit(BK_BuildingSlab) | bit(BK_RoofSide) | bit(BK_Opening);
+    case ECI_SlabOpening: return bit(BK_BuildingSlab) | bit(BK_WallPanel) | bit(BK_SlabOpening) | bit(BK_Opening);
+    case ECI_BuildingSlab: return bit(BK_WallPanel) | bit(BK_RoomSlab) | bit(BK_SlabOpening) | bit(BK_Opening);
+    case ECI_Wall:
+    case ECI_RoomSlab:
+    case ECI_RoofSide: return bit(BK_WallPanel) | bit(BK_Opening);
+    default: return (1u << BK_Count) - 1;
+    }
+}
+
+// The bodies of one project in the walk's order, each kind filed by its box's plan extent in a
+// grid once a main product first asks for it. Boxes and order hold as long as no product was
+// placed, changed its model or flags, or joined or left a structure: the two counts of
+// `CProduct` say so, and the index is made again when either moved.
+class BodyIndex {
+public:
+    static BodyIndex& shared()
+    {
+        static BodyIndex index;
+        return index;
+    }
+
+    std::mutex mutex;
+    std::size_t made = 0;
+
+    // The entries of the kinds whose boxes may meet the box, in the walk's order. Roof sides have
+    // a box per gable segment and are always offered.
+    std::vector<BodyEntry> near(CProject* project, unsigned kinds, const Ogre::AxisAlignedBox& box)
+    {
+        refresh(project);
+        ++m_stamp;
+        std::vector<std::size_t> found;
+        for (int kind = 0; kind < BK_Count; ++kind) {
+            if (!(kinds & (1u << kind)))
+                continue;
+            const Grid& grid = gridOf(BodyKind(kind));
+            const auto take = [&](std::size_t i) {
+                if (m_seen[i] == m_stamp)
+                    return;
+                m_seen[i] = m_stamp;
+                if (kind == BK_RoofSide || box.intersects(m_boxes[i]))
+                    found.push_back(i);
+            };
+            for (std::size_t i : grid.everywhere)
+                take(i);
+            if (grid.cells.empty())
+                continue;
+            const CellRange range = cellsOf(grid, box, 1);
+            for (int64_t y = range.y0; y <= range.y1; ++y)
+                for (int64_t x = range.x0; x <= range.x1; ++x) {
+                    const auto cell = grid.cells.find(key(x, y));
+                    if (cell != grid.cells.end())
+                        for (std::size_t i : cell->second)
+                            take(i);
+                }
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<BodyEntry> entries;
+        entries.reserve(found.size());
+        for (std::size_t i : found)
+            entries.push_back(m_entries[i]);
+        return entries;
+    }
+
+private:
+    struct Grid {
+        bool filed = false;
+        double cell = 1.0;
+        std::vector<std::size_t> everywhere;
+        std::unordered_map<int64_t, std::vector<std::size_t>> cells;
+    };
+    struct CellRange {
+        int64_t x0, y0, x1, y1;
+    };
+
+    static int64_t key(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
+
+    static CellRange cellsOf(const Grid& grid, const Ogre::AxisAlignedBox& box, int margin)
+    {
+        const auto at = [&](float v) { return int64_t(std::floor(double(v) / grid.cell)); };
+        return {at(box.getMinimum().x) - margin, at(box.getMinimum().y) - margin, at(box.getMaximum().x) + margin,
+                at(box.getMaximum().y) + margin};
+    }
+
+    void refresh(CProject* project)
+    {
+        const uint64_t membership = CProduct::getMembershipGeneration();
+        const uint64_t geometry = CProduct::getGeometryGeneration();
+        if (project == m_project && membership == m_membership && geometry == m_geometry)
+            return;
+        BodyCollector collector;
+        project->visitAll(&collector, CVisitor::kAfterChildren, -1);
+        m_entries = std::move(collector.entries);
+        m_boxes.assign(m_entries.size(), Ogre::AxisAlignedBox());
+        m_seen.assign(m_entries.size(), 0);
+        m_stamp = 0;
+        for (Grid& grid : m_grids)
+            grid = Grid();
+        m_project = project;
+        // The walk itself may make contours, which counts as nothing changed.
+        m_membership = CProduct::getMembershipGeneration();
+        m_geometry = CProduct::getGeometryGeneration();
+        ++made;
+    }
+
+    // The kind's boxes, filed in cells about their mean plan size; a box over very many cells is
+    // offered everywhere. A box that is not finite is never collected and is left out.
+    const Grid& gridOf(BodyKind kind)
+    {
+        Grid& grid = m_grids[kind];
+        if (grid.filed)
+            return grid;
+        grid.filed = true;
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].kind == kind)
+                members.push_back(i);
+        if (kind == BK_RoofSide) {
+            grid.everywhere = std::move(members);
+            return grid;
+        }
+        double size = 0.0;
+        std::size_t finite = 0;
+        for (std::size_t i : members) {
+            m_boxes[i] = makeProductAABox(m_entries[i].product, -1);
+            if (!m_boxes[i].isFinite())
+                continue;
+            const Ogre::Vector3 extent = m_boxes[i].getSize();
+            size += std::max(extent.x, extent.y);
+            ++finite;
+        }
+        if (!finite)
+            return grid;
+        grid.cell = std::max(size / double(finite), 0.05);
+        for (std::size_t i : members) {
+            if (!m_boxes[i].isFinite())
+                continue;
+            const CellRange range = cellsOf(grid, m_boxes[i], 0);
+            if ((range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > 64) {
+                grid.everywhere.push_back(i);
+                continue;
+            }
+            for (int64_t y = range.y0; y <= range.y1; ++y)
+                for (int64_t x = range.x0; x <= range.x1; ++x)
+                    grid.cells[key(x, y)].push_back(i);
+        }
+        return grid;
+    }
+
+    static Ogre::AxisAlignedBox makeProductAABox(const CProduct* product, int32_t segment)
+    {
+        return CBodyIntersectionBaseVisitor::makeProductAABox(product, segment);
+    }
+
+    const CProject* m_project = nullptr;
+    uint64_t m_membership = 0;
+    uint64_t m_geometry = 0;
+    std::vector<BodyEntry> m_entries;
+    std::vector<Ogre::AxisAlignedBox> m_boxes;
+    std::vector<unsigned> m_seen;
+    unsigned m_stamp = 0;
+    Grid m_grids[BK_Count];
+};
+
+} // namespace
+
+std::size_t CBodyIntersectionVisitor::getBodyIndexesMade()
+{
+    BodyIndex& index = BodyIndex::shared();
+    const std::lock_guard<std::mutex> lock(index.mutex);
+    return index.made;
+}
+
+void CBodyIntersectionVisitor::visitIndexed(CProject* project)
+{
+    std::vector<BodyEntry> near;
+    {
+        BodyIndex& index = BodyIndex::shared();
+        const std::lock_guard<std::mutex> lock(index.mutex);
+        near = index.near(project, kindsOfferedTo(m_mainProduct->getClassId()), m_mainBox);
+    }
+    for (const BodyEntry& entry : near) {
+        switch (entry.kind) {
+        case BK_BuildingSlab: visit(static_cast<CBuildingSlab*>(entry.product), entry.flags); break;
+        case BK_Wall: visit(static_cast<CWall*>(entry.product), entry.flags); break;
+        case BK_RoofSide: visit(static_cast<CRoofSide*>(entry.product), entry.flags); break;
+        case BK_WallPanel: visit(static_cast<CWallPanel*>(entry.product), entry.flags); break;
+        case BK_RoomSlab: visit(static_cast<CRoomSlab*>(entry.product), entry.flags); break;
+        case BK_SlabOpening: visit(static_cast<CSlabOpening*>(entry.product), entry.flags); break;
+        case BK_Opening: visit(static_cast<COpening*>(entry.product), entry.flags); break;
+        case BK_Count: break;
+        }
+    }
 }
 
 Ogre::Vector3 CBodyIntersectionVisitor::calculateInnerGableNormal(const CRoofSide* side, int32_t segment)

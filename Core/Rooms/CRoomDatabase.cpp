@@ -598,6 +598,88 @@ bool boundsMeet(const CXRect& a, const CXRect& b) {
            a.origin.y <= b.origin.y + b.size.height && b.origin.y <= a.origin.y + a.size.height;
 }
 
+// Rectangles filed in a grid of cells about their mean size, so that the ones a rectangle may
+// meet are found among a few instead of all; which of them it meets is still for the caller.
+class RectGrid {
+public:
+    explicit RectGrid(const std::vector<CXRect>& rects) : m_seen(rects.size(), 0) {
+        if (rects.empty())
+            return;
+        double minX = rects[0].origin.x, minY = rects[0].origin.y, maxX = minX, maxY = minY, size = 0;
+        for (const CXRect& r : rects) {
+            minX = std::min(minX, double(r.origin.x));
+            minY = std::min(minY, double(r.origin.y));
+            maxX = std::max(maxX, double(r.origin.x) + r.size.width);
+            maxY = std::max(maxY, double(r.origin.y) + r.size.height);
+            size += std::max(double(r.size.width), double(r.size.height));
+        }
+        m_originX = minX;
+        m_originY = minY;
+        // About the rectangles' size, and no more cells than a few for each rectangle.
+        const double w = maxX - minX, h = maxY - minY;
+        m_cell = std::max({size / double(rects.size()), std::sqrt(w * h / (4.0 * double(rects.size()))), w / 1024.0,
+                           h / 1024.0, 1e-6});
+        m_columns = std::max(1, int((maxX - minX) / m_cell) + 1);
+        m_rows = std::max(1, int((maxY - minY) / m_cell) + 1);
+        m_cells.resize(size_t(m_columns) * size_t(m_rows));
+        for (size_t i = 0; i < rects.size(); ++i) {
+            int x0, y0, x1, y1;
+            if (!span(rects[i], 0, x0, y0, x1, y1)) {
+                m_everywhere.push_back(i);
+                continue;
+            }
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    m_cells[size_t(y) * size_t(m_columns) + size_t(x)].push_back(i);
+        }
+    }
+    // The rectangles filed in the cells the rectangle touches, each once, in ascending order.
+    void collect(const CXRect& rect, std::vector<size_t>& found) const {
+        found = m_everywhere;
+        int x0, y0, x1, y1;
+        if (m_cells.empty() || !span(rect, 1, x0, y0, x1, y1)) {
+            found.resize(m_seen.size());
+            for (size_t i = 0; i < found.size(); ++i)
+                found[i] = i;
+            return;
+        }
+        ++m_stamp;
+        for (size_t i : found)
+            m_seen[i] = m_stamp;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (size_t i : m_cells[size_t(y) * size_t(m_columns) + size_t(x)])
+                    if (m_seen[i] != m_stamp) {
+                        m_seen[i] = m_stamp;
+                        found.push_back(i);
+                    }
+        std::sort(found.begin(), found.end());
+    }
+
+private:
+    // The cells a rectangle touches, `margin` more on every side; false for one that is not
+    // finite.
+    bool span(const CXRect& r, int margin, int& x0, int& y0, int& x1, int& y1) const {
+        const double left = (double(r.origin.x) - m_originX) / m_cell, bottom = (double(r.origin.y) - m_originY) / m_cell;
+        const double right = left + double(r.size.width) / m_cell, top = bottom + double(r.size.height) / m_cell;
+        if (!std::isfinite(left) || !std::isfinite(bottom) || !std::isfinite(right) || !std::isfinite(top))
+            return false;
+        const auto clampTo = [](double v, int count) { return int(std::clamp(std::floor(v), 0.0, double(count - 1))); };
+        x0 = clampTo(left - margin, m_columns);
+        y0 = clampTo(bottom - margin, m_rows);
+        x1 = clampTo(right + margin, m_columns);
+        y1 = clampTo(top + margin, m_rows);
+        return true;
+    }
+
+    double m_originX = 0, m_originY = 0, m_cell = 1;
+    int m_columns = 0, m_rows = 0;
+    std::vector<std::vector<size_t>> m_cells;
+    std::vector<size_t> m_everywhere;
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_stamp = 0;
+};
+
 } // namespace
 
 void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& combined) {
@@ -618,43 +700,49 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
     std::vector<CPolyContour> regions;
     getSubRoomContoursFromCombinedWallContour(regions, combined);
 
-    // The overlap of every slab with every region, and which pairs are matched: 1 the region's
-    // best slab, 2 the slab's best region among those.
+    // The overlap of each slab with the regions its bounds meet; each region's best slab (the
+    // first of equals), and each slab's best region among those it is best for (the first of
+    // equals). A region is reshaped into its best slab when that slab's best region is it.
     const size_t nA = slabs.size(), nR = regions.size();
-    std::vector<double> overlap(nA * nR, 0.0);
-    std::vector<int> state(nA * nR, 0);
+    constexpr size_t kNone = size_t(-1);
     std::vector<CXRect> regionBounds(nR);
     for (size_t r = 0; r < nR; ++r)
         regionBounds[r] = regions[r].getBounds();
+    const RectGrid grid(regionBounds);
+    std::vector<std::vector<std::pair<size_t, double>>> overlaps(nA);
+    std::vector<size_t> met;
     for (size_t a = 0; a < nA; ++a) {
         const CPolyContour* contour = slabs[a]->getContour();
         if (!contour || contour->isEmpty())
             continue;
         const CXRect bounds = contour->getBounds();
-        for (size_t r = 0; r < nR; ++r) {
+        grid.collect(bounds, met);
+        for (const size_t r : met) {
             if (!boundsMeet(bounds, regionBounds[r]))
                 continue;
             CPolyContour common;
             contour->polygon_oper(GPC_INT, regions[r], common);
             const double area = areaOf(common);
-            overlap[a * nR + r] = area > 0 ? area : 0;
+            if (area > 0)
+                overlaps[a].emplace_back(r, area);
         }
     }
-    for (size_t r = 0; r < nR; ++r) {
-        size_t best = nA;
-        for (size_t a = 0; a < nA; ++a)
-            if (overlap[a * nR + r] > 0 && (best == nA || overlap[a * nR + r] > overlap[best * nR + r]))
-                best = a;
-        if (best < nA)
-            state[best * nR + r] = 1;
-    }
+    std::vector<size_t> bestSlab(nR, kNone);
+    std::vector<double> bestArea(nR, 0.0);
+    for (size_t a = 0; a < nA; ++a)
+        for (const auto& [r, area] : overlaps[a])
+            if (bestSlab[r] == kNone || area > bestArea[r]) {
+                bestSlab[r] = a;
+                bestArea[r] = area;
+            }
+    std::vector<size_t> bestRegion(nA, kNone);
     for (size_t a = 0; a < nA; ++a) {
-        size_t best = nR;
-        for (size_t r = 0; r < nR; ++r)
-            if (state[a * nR + r] == 1 && (best == nR || overlap[a * nR + r] > overlap[a * nR + best]))
-                best = r;
-        if (best < nR)
-            state[a * nR + best] = 2;
+        double best = 0.0;
+        for (const auto& [r, area] : overlaps[a])
+            if (bestSlab[r] == a && (bestRegion[a] == kNone || area > best)) {
+                bestRegion[a] = r;
+                best = area;
+            }
     }
 
     CProject* project = m_pStorey->getProject();
@@ -678,12 +766,11 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
 
     for (size_t r = 0; r < nR; ++r) {
         CObjPointer<CRoomSlab> column, reused;
-        for (size_t a = 0; a < nA && !column; ++a)
-            if (state[a * nR + r] != 0) {
-                column = slabs[a];
-                if (state[a * nR + r] == 2)
-                    reused = slabs[a];
-            }
+        if (bestSlab[r] != kNone) {
+            column = slabs[bestSlab[r]];
+            if (bestRegion[bestSlab[r]] == r)
+                reused = column;
+        }
         double measure, threshold;
         if (exclusion) {
             CPolyContour rest;
@@ -722,13 +809,9 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
             commands->removeProductFromSpatialStructure(reused.get(), true);
         }
     }
-    for (size_t a = 0; a < nA; ++a) {
-        bool assigned = false;
-        for (size_t r = 0; r < nR && !assigned; ++r)
-            assigned = state[a * nR + r] == 2;
-        if (!assigned)
+    for (size_t a = 0; a < nA; ++a)
+        if (bestRegion[a] == kNone)
             commands->removeProductFromSpatialStructure(slabs[a].get(), true);
-    }
 }
 
 void CRoomDatabase::updateSlabsCaptionTextIfRequired() {

@@ -230,8 +230,10 @@ void CRoomSlab::serialize(CRootSerializer& serializer) {
         setOptionFlags(getOptionFlags() & ~kLegacyFlag);
     unsigned short type = static_cast<unsigned short>(m_slabType);
     // A type this slab does not know keeps the one it was made with.
-    if (serializer.loadValue(key_slabType, type) && (type == ERST_Floor || type == ERST_Ceiling))
+    if (serializer.loadValue(key_slabType, type) && (type == ERST_Floor || type == ERST_Ceiling)) {
         m_slabType = static_cast<ERoomSlabType>(type);
+        noteMembershipChange();
+    }
     if (version <= 199) {
         const CBuildingStorey* storey = storeyOf(this);
         Ogre::Vector3 location = getLocation();
@@ -349,12 +351,9 @@ void CRoomSlab::invalidateDependentModels() {
         storey->invalidateAutoSlabs();
         // The automatic slabs of the type leave this one out: their contours, meshes and areas
         // change even where their shapes stay.
-        for (const auto& product : storey->getProducts())
-            if (product && product.get() != this && product->isKindOf(ECI_RoomSlab)) {
-                auto* slab = static_cast<CRoomSlab*>(product.get());
-                if (slab->isAutomatic() && slab->m_slabType == m_slabType)
-                    slab->invalidateModel();
-            }
+        for (CRoomSlab* slab : storey->getAutomaticRoomSlabs(m_slabType))
+            if (slab != this)
+                slab->invalidateModel();
     }
     if (CBuildingSlab* slab = m_slabType == ERST_Floor ? storey->getBuildingSlabBelowThis()
                                                         : storey->getBuildingSlabAboveThis())
@@ -374,6 +373,7 @@ void CRoomSlab::eq(const CProduct* other) {
     CPanel::eq(other);
     if (const auto* slab = dynamic_cast<const CRoomSlab*>(other)) {
         m_slabType = slab->m_slabType;
+        noteMembershipChange();
         m_captionScale = slab->m_captionScale;
         m_captionLocation = slab->m_captionLocation;
         m_boundSize = slab->m_boundSize;

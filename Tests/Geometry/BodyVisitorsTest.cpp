@@ -14,6 +14,9 @@
 #include "Tests/Walls/WallNetwork.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +346,98 @@ TEST(BodyIntersection, aSlabOpeningMeetsOnlyTheOpeningsReachingIntoItsDepth)
     CBodyIntersectionVisitor visitor(hole.get(), -1);
     EXPECT_TRUE(collects(visitor, reaching.get(), -1));
     EXPECT_FALSE(collects(visitor, touching.get(), -1));
+}
+
+
+// The products each main product collects, as found through the index of bodies or by the walk.
+std::vector<std::pair<const CProduct*, int32_t>> dependentsOf(CProduct* main, CBodyIntersectionVisitor::Lookup lookup)
+{
+    std::vector<std::pair<const CProduct*, int32_t>> found;
+    const CBodyIntersectionVisitor visitor(main, -1, lookup);
+    for (const auto& dependent : visitor.getDependentProducts())
+        found.emplace_back(dependent.product.get(), dependent.segment);
+    return found;
+}
+
+// A floor over the L of walls, and openings and flat panels on it, across its edge and outside
+// it, reaching through its thickness; a slab opening in the building slab.
+struct CutFloor {
+    Storey storey;
+    CObjPointer<CRoomSlab> floor;
+    CObjPointer<COpening> on, across, outside;
+    CObjPointer<CWallPanel> panelOn, panelOutside;
+    CObjPointer<CSlabOpening> hole;
+
+    CutFloor()
+    {
+        CBuildingStorey* level = storey.fixture.storey;
+        auto shape = std::make_shared<CXBezierPath>();
+        shape->appendBezierPathWithRect(CXRect(0, 0, 4, 3));
+        floor = CRoomSlab::createSlabFromShape(level, ERST_Floor, V::ZERO, shape);
+        level->addProduct(floor.get());
+        floor->setThickness(0.2f);
+        on = addOpening(level, V(1, 1.5f, -1));
+        across = addOpening(level, V(3.5f, 1.5f, -1));
+        outside = addOpening(level, V(10, 1.5f, -1));
+        const auto addPanel = [&](const V& at) {
+            CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(level, 1.0f, at, 0.0f);
+            setElevationRect(*panel, 1.0f, 2.0f);
+            level->addProduct(panel.get());
+            return panel;
+        };
+        panelOn = addPanel(V(2, 2.5f, -1));
+        panelOutside = addPanel(V(-6, 1, -1));
+        hole = addSlabOpening(level, V(-1, -1, 2.5f), 3, 3);
+    }
+    std::vector<CProduct*> mains()
+    {
+        std::vector<CProduct*> all = storey.products();
+        for (CProduct* p : std::initializer_list<CProduct*>{floor.get(), on.get(), across.get(), outside.get(),
+                                                            panelOn.get(), hole.get()})
+            all.push_back(p);
+        return all;
+    }
+};
+
+TEST(BodyIntersection, theIndexOfBodiesOffersWhatTheWalkOfTheProjectOffers)
+{
+    using Lookup = CBodyIntersectionVisitor::Lookup;
+    CutFloor fixture;
+    const auto sameForEveryMain = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (CProduct* main : fixture.mains()) {
+            SCOPED_TRACE(main->getClassId());
+            EXPECT_EQ(dependentsOf(main, Lookup::Indexed), dependentsOf(main, Lookup::FullWalk));
+        }
+    };
+    sameForEveryMain("as built");
+    // The floor meets what stands on it or across its edge, not what stands outside.
+    const auto meets = [&](const CProduct* product) {
+        for (const auto& [found, segment] : dependentsOf(fixture.floor.get(), Lookup::Indexed))
+            if (found == product)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(meets(fixture.on.get()));
+    EXPECT_TRUE(meets(fixture.across.get()));
+    EXPECT_TRUE(meets(fixture.panelOn.get()));
+    EXPECT_FALSE(meets(fixture.outside.get()));
+    EXPECT_FALSE(meets(fixture.panelOutside.get()));
+
+    // A body moved onto the floor is found at its new place, one moved away no more; and a body
+    // that comes or goes is found or not as the walk finds it.
+    fixture.outside->moveTo(V(2, 0.5f, -1), false);
+    fixture.on->moveTo(V(20, 1.5f, -1), false);
+    EXPECT_TRUE(meets(fixture.outside.get()));
+    EXPECT_FALSE(meets(fixture.on.get()));
+    sameForEveryMain("after two moves");
+    setElevationRect(*fixture.panelOutside, 8.0f, 2.0f);
+    EXPECT_TRUE(meets(fixture.panelOutside.get())) << "a panel widened onto the floor";
+    fixture.storey.fixture.storey->removeProduct(fixture.across.get());
+    EXPECT_FALSE(meets(fixture.across.get()));
+    CObjPointer<COpening> added = addOpening(fixture.storey.fixture.storey, V(0.5f, 2, -1));
+    EXPECT_TRUE(meets(added.get()));
+    sameForEveryMain("after a reshape, a removal and an addition");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -166,6 +167,40 @@ TEST(RoomSlabUnions, theKeptUnionFollowsHiddenAddedAndRemovedSlabs) {
     terrace.reset();
     EXPECT_NEAR(p.keptArea(ERST_Floor, false), all, 1e-6);
     EXPECT_EQ(p.ground->createAllRoomSlabsOfType(ERST_Floor, true, false), nullptr);
+}
+
+
+// An automatic floor leaves out the user's floor laid over it, and follows that floor as it moves
+// away, comes back, hides and is taken out.
+TEST(RoomSlabUnions, anAutomaticFloorLeavesOutTheUsersFloorWhereverItIs) {
+    RingOfRooms p;
+    CRoomSlab* room = p.floorWithin(CXRect(0, 0, 12, 4));
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->isAutomatic());
+    const double whole = areaOf(*room->getContour());
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
+    CObjPointer<CRoomSlab> rug = CRoomSlab::createSlabFromShape(p.ground, ERST_Floor, Ogre::Vector3(5, 1, 0), shape);
+    p.ground->addProduct(rug.get());
+    rug->invalidateModel();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        double left;
+    } steps[] = {
+        {"laid on the room", [] {}, whole - 2.0},
+        {"moved beyond the walls", [&] { rug->moveTo(Ogre::Vector3(30, 1, 0), false); }, whole},
+        {"moved back", [&] { rug->moveTo(Ogre::Vector3(5, 1, 0), false); }, whole - 2.0},
+        {"hidden", [&] { rug->setVisible(false); }, whole},
+        {"shown", [&] { rug->setVisible(true); }, whole - 2.0},
+        {"taken out", [&] { p.ground->removeProduct(rug.get()); }, whole},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_NE(room->getContour(), nullptr);
+        EXPECT_NEAR(areaOf(*room->getContour()), step.left, 1e-4);
+    }
 }
 
 } // namespace

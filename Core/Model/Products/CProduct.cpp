@@ -50,8 +50,10 @@ void CProduct::makeSameAs(const CProduct* other, bool withPlacement) {
         m_placement.m_location = other->m_placement.m_location;
         m_placement.m_direction = other->m_placement.m_direction;
         m_placement.m_scale = other->m_placement.m_scale;
+        noteGeometryChange();
     }
     m_optionFlags = other->m_optionFlags;
+    noteMembershipChange();
     m_customName = other->m_customName;
     m_image2DOpacity = other->m_image2DOpacity;
     m_representations.copyDrawingParamsFromRepresentations(other->m_representations);
@@ -316,6 +318,7 @@ void CProduct::setLocked(bool locked) {
         m_pParent->setLocked(locked);
     } else if (((m_optionFlags & OF_Locked) != 0) != locked) {
         m_optionFlags ^= OF_Locked;
+        noteMembershipChange();
         setProjectChangedFlags(0x4);
     }
     if (const CProject* project = getProject(); project && project->getFadeLockedObjectsIn2D())
@@ -520,6 +523,7 @@ void CProduct::setVisible(bool visible) {
     if (((m_optionFlags & OF_Hidden) == 0) == visible)
         return;
     m_optionFlags ^= OF_Hidden;
+    noteMembershipChange();
     CVisibilityChangedVisitor visitor;
     visitHierarchy(&visitor, CVisitor::kAfterChildren, -1);
     invalidateDependentModels();
@@ -532,6 +536,7 @@ void CProduct::setJustDuplicated(bool mark) {
     if (mark == isJustDuplicated())
         return;
     m_optionFlags ^= OF_JustDuplicated;
+    noteMembershipChange();
     invalidateDependentModels();
 }
 

@@ -19,6 +19,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -428,10 +429,28 @@ public:
     // Flag words.
     uint32_t getStateFlags() const { return m_stateFlags; }
     bool hasStateFlags(uint32_t bits) const { return (m_stateFlags & bits) != 0; }
-    void setStateFlags(uint32_t bits) { m_stateFlags |= bits; }
+    void setStateFlags(uint32_t bits) {
+        m_stateFlags |= bits;
+        if (bits & (SF_PlacementChanged | SF_3DRepresentationInvalid))
+            noteGeometryChange();
+    }
     void clearStateFlags(uint32_t bits) { m_stateFlags &= ~bits; }
     uint64_t getOptionFlags() const { return m_optionFlags; }
-    void setOptionFlags(uint64_t flags) { m_optionFlags = flags; }
+    void setOptionFlags(uint64_t flags) {
+        if (flags == m_optionFlags)
+            return;
+        m_optionFlags = flags;
+        noteMembershipChange();
+    }
+
+    // Counts that move whenever some product's option flags (its visibility among them) or some
+    // structure's list of products change, and whenever some product's placement or model
+    // changes. What is picked or indexed by those keeps the count it was made at and is made
+    // again once the count moved; a count that stays means nothing it depends on changed.
+    static uint64_t getMembershipGeneration() { return s_membershipGeneration.load(std::memory_order_relaxed); }
+    static uint64_t getGeometryGeneration() { return s_geometryGeneration.load(std::memory_order_relaxed); }
+    static void noteMembershipChange() { s_membershipGeneration.fetch_add(1, std::memory_order_relaxed); }
+    static void noteGeometryChange() { s_geometryGeneration.fetch_add(1, std::memory_order_relaxed); }
     int getCurrentOper() const { return m_currentOper; }
 
     // Names.
@@ -617,6 +636,8 @@ private:
     int32_t m_currentOper = EOper_None;
     uint32_t m_stateFlags = SF_AtBirth;
     uint64_t m_optionFlags = OF_AtBirth;
+    inline static std::atomic<uint64_t> s_membershipGeneration{0};
+    inline static std::atomic<uint64_t> s_geometryGeneration{0};
     std::string m_customName;
     CProductRepresentation m_representations;
     float m_sortHeight = 0.0f;

@@ -145,6 +145,7 @@ void CProduct::flipDrawInSliceProductAroundPt(const CXPoint& point, CView2DBaseR
     // A half turn about the local z keeps the product facing the same side of the view.
     const Ogre::Quaternion q = m_placement.m_direction;
     m_placement.m_direction = Ogre::Quaternion(-q.z, q.y, -q.x, q.w);
+    noteGeometryChange();
     onPlacementChanged();
 }
 

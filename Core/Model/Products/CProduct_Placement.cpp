@@ -66,6 +66,7 @@ void CProduct::setPlacementData(const CPlacement& placement) {
             if (scale[i] == 0.0f)
                 scale[i] = 1.0f;
         m_placement.m_scale = scale;
+        noteGeometryChange();
     }
     moveTo(placement.m_location, false);
     orientTo(placement.m_direction);
@@ -84,6 +85,7 @@ void CProduct::moveTo(const Ogre::Vector3& location, bool) {
         changeSortKey(store);
     else
         store();
+    noteGeometryChange();
     onPlacementChanged();
 }
 
@@ -95,6 +97,7 @@ void CProduct::orientTo(const Ogre::Quaternion& direction) {
     const bool wasFlat = isFlat(m_placement.m_direction);
     m_placement.m_direction = direction;
     m_placement.sanitizeDirection();
+    noteGeometryChange();
     if (!wasFlat || !isFlat(m_placement.m_direction)) {
         setStateFlags(SF_Representation2DBoundsInvalid);
         invalidate2DBoundBox();

@@ -22,7 +22,7 @@ void CProduct::serialize(CRootSerializer& serializer) {
     if (reading) {
         unsigned long long flags = m_optionFlags;
         if (serializer.loadValue(key_flags, flags))
-            m_optionFlags = flags;
+            setOptionFlags(flags);
         std::string name;
         if (serializer.loadValue(key_customName, name))
             m_customName = name;
@@ -38,6 +38,8 @@ void CProduct::serialize(CRootSerializer& serializer) {
         serializer.storeValue(key_image2DOpacity, m_image2DOpacity);
     }
     m_placement.serialize(serializer);
+    if (reading)
+        noteGeometryChange();
     const bool furniture = isKindOf(ECI_Furniture);
     if (furniture)
         serializer.setFurnitureRepresentationsMode(true);

@@ -216,13 +216,49 @@ void uniteInto(std::unique_ptr<CPolyContour>& union_, const CPolyContour* contou
 
 } // namespace
 
+const CBuildingStorey::PickedSlabs& CBuildingStorey::pickedSlabs() const {
+    const std::uint64_t generation = getMembershipGeneration();
+    if (m_pickedSlabs.made && m_pickedSlabs.generation == generation)
+        return m_pickedSlabs;
+    PickedSlabs picked;
+    for (const auto& product : getProducts()) {
+        if (!product)
+            continue;
+        // A wall's opening is a slab opening too, but its contour is its upright face, no hole in
+        // the plan.
+        if (product->getClassId() == ECI_SlabOpening) {
+            if (product->isVisible())
+                picked.openings.push_back(static_cast<const CSlabOpening*>(product.get()));
+        } else if (product->isKindOf(ECI_RoomSlab)) {
+            auto* slab = static_cast<CRoomSlab*>(product.get());
+            const int type = slab->getSlabType();
+            if (type != ERST_Floor && type != ERST_Ceiling)
+                continue;
+            if (slab->isAutomatic())
+                picked.automatic[type].push_back(slab);
+            if (!slab->isVisible())
+                continue;
+            picked.all[type].push_back(slab);
+            if (!slab->isAutomatic())
+                picked.user[type].push_back(slab);
+        }
+    }
+    picked.made = true;
+    picked.generation = generation;
+    m_pickedSlabs = std::move(picked);
+    return m_pickedSlabs;
+}
+
+std::vector<CRoomSlab*> CBuildingStorey::getAutomaticRoomSlabs(int slabType) const {
+    if (slabType != ERST_Floor && slabType != ERST_Ceiling)
+        return {};
+    return pickedSlabs().automatic[slabType];
+}
+
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() const {
     std::unique_ptr<CPolyContour> result;
-    // A wall's opening is a slab opening too, but its contour is its upright face, no hole in the
-    // plan.
-    for (const auto& product : getProducts())
-        if (product && product->getClassId() == ECI_SlabOpening && product->isVisible())
-            uniteInto(result, static_cast<const CSlabOpening*>(product.get())->getContour());
+    for (const CSlabOpening* opening : pickedSlabs().openings)
+        uniteInto(result, opening->getContour());
     return result;
 }
 
@@ -257,15 +293,16 @@ std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slab
     // made from the union of the others, so it is not asked while they are.
     std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;
     std::vector<const CPolyContour*> contours;
-    for (const auto& product : getProducts()) {
-        if (!product || !product->isKindOf(ECI_RoomSlab) || !product->isVisible())
-            continue;
-        const auto* slab = static_cast<const CRoomSlab*>(product.get());
-        if (slab->getSlabType() != slabType || (skipAutomatic && slab->isAutomatic()))
-            continue;
-        const CPolyContour* contour = slab->getContour();
-        members.emplace_back(slab, slab->getContourGeneration());
-        contours.push_back(contour);
+    if (slabType == ERST_Floor || slabType == ERST_Ceiling) {
+        const PickedSlabs& picked = pickedSlabs();
+        // Making a contour may pick the slabs again, which would replace the list under the
+        // loop: it is copied.
+        const std::vector<const CRoomSlab*> slabs = skipAutomatic ? picked.user[slabType] : picked.all[slabType];
+        for (const CRoomSlab* slab : slabs) {
+            const CPolyContour* contour = slab->getContour();
+            members.emplace_back(slab, slab->getContourGeneration());
+            contours.push_back(contour);
+        }
     }
     RoomSlabsUnion* kept = nullptr;
     for (RoomSlabsUnion& entry : m_roomSlabUnions)

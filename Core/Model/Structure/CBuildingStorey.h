@@ -17,6 +17,7 @@ class CPolyContour;
 class CRoof;
 class CRoomDatabase;
 class CRoomSlab;
+class CSlabOpening;
 class CXBezierPath;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
@@ -105,6 +106,8 @@ public:
     // when asked, and each without its holes when asked; null for none. The union is kept and made
     // again only once a slab it is made of has a new contour, or the slabs it takes are others.
     std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
+    // The automatic floors (0) or ceilings (1) of the storey, shown or hidden, in its order.
+    std::vector<CRoomSlab*> getAutomaticRoomSlabs(int slabType) const;
     // How many times a union of the storey's floors or ceilings was actually made.
     std::size_t getRoomSlabUnionsMade() const { return m_roomSlabUnionsMade; }
     // While one lives, the unions of the user's own floors or ceilings (automatic ones left out)
@@ -153,6 +156,21 @@ private:
         std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;
         std::unique_ptr<CPolyContour> contour;
     };
+    // The visible slab openings and the visible floors and ceilings of the storey, in its order,
+    // picked once for as long as no list of products, no option flags and no slab type changed:
+    // every slab asks for them while its contour is made.
+    struct PickedSlabs {
+        bool made = false;
+        std::uint64_t generation = 0;
+        std::vector<const CSlabOpening*> openings;
+        // By slab type: every visible slab, and the user's own among them; and every automatic
+        // slab, shown or hidden.
+        std::vector<const CRoomSlab*> all[2];
+        std::vector<const CRoomSlab*> user[2];
+        std::vector<CRoomSlab*> automatic[2];
+    };
+    const PickedSlabs& pickedSlabs() const;
+    mutable PickedSlabs m_pickedSlabs;
     mutable std::vector<RoomSlabsUnion> m_roomSlabUnions;
     mutable std::size_t m_roomSlabUnionsMade = 0;
     mutable int m_userSlabUnionsHeld = 0;

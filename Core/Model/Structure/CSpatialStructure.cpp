@@ -361,6 +361,7 @@ int CSpatialStructure::removeProduct(CProduct* product) {
         const auto at = std::find(m_products.begin(), m_products.end(), holder);
         if (at != m_products.end())
             m_products.erase(at);
+        noteMembershipChange();
     } else {
         if (std::find(m_auxiliaryProducts.begin(), m_auxiliaryProducts.end(), holder) == m_auxiliaryProducts.end())
             return -1;
@@ -396,6 +397,7 @@ void CSpatialStructure::addProduct(CProduct* product) {
         addAuxiliaryProduct(product);
     }
     product->setParent(this);
+    noteMembershipChange();
     invalidate2DBoundBox();
     setProjectChangedFlags(0x1);
 }
@@ -450,6 +452,7 @@ void CSpatialStructure::removeAllProducts() {
             // Its sort key changed without a re-sort, so the search missed it; taking it out
             // directly keeps the loop from running for ever.
             m_products.pop_back();
+            noteMembershipChange();
             if (last && last->getParent() == this)
                 last->setParent(nullptr);
         }
@@ -461,6 +464,7 @@ bool CSpatialStructure::tmpRemoveProduct(const CObjPointer<CProduct>& product) {
     if (it == m_products.end())
         return false;
     m_products.erase(it);
+    noteMembershipChange();
     return true;
 }
 
@@ -471,10 +475,12 @@ void CSpatialStructure::tmpInsertProduct(const CObjPointer<CProduct>& product) {
     if (it != m_products.end() && *it == product)
         return;
     m_products.insert(it, product);
+    noteMembershipChange();
 }
 
 void CSpatialStructure::resortProducts() {
     std::sort(m_products.begin(), m_products.end(), deepProductFunc);
+    noteMembershipChange();
     setProjectChangedFlags(0x4);
 }
 

@@ -196,6 +196,7 @@ void CSpatialStructure::serialize(CObjPointer<CSpatialStructure> owner, CRootSer
         serializer.endGroup(item.c_str());
     }
     serializer.endGroup(key);
+    CProduct::noteMembershipChange();
     if (!auxiliary)
         serializer.resolveReferences2Products(list, owner->isKindOf(ECI_Site));
 }
@@ -225,6 +226,7 @@ void CSpatialStructure::serialize(CRootSerializer& serializer) {
         });
         for (const CObjPointer<CProduct>& product : moved)
             addAuxiliaryProduct(product.get());
+        noteMembershipChange();
     }
     if (version <= 200 && !isKindOf(ECI_Site)) {
         CSite* site = getSite();
