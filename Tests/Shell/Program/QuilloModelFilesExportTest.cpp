@@ -100,6 +100,7 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
     const Version versions[] = {{"FBX201000", "7100"}, {"FBX201100", "7100"}, {"FBX201200", "7200"},
                                 {"FBX201300", "7300"}, {"FBX201400", "7400"}, {"FBX201600", "7500"}};
     bool first = true;
+    std::vector<fs::path> writtenFiles;
     for (const Version& version : versions) {
         SCOPED_TRACE(version.id);
         QProcess process;
@@ -144,19 +145,28 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
         EXPECT_GE(countAfter(info, "Cameras"), 1);
         EXPECT_GT(countAfter(info, "Materials"), 1);
 
-        const fs::path script = folder.path() / "read.py";
-        std::ofstream(script) << "import bpy\n"
-                                 "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
-                                 "bpy.ops.import_scene.fbx(filepath=r'"
-                              << fbx.string()
-                              << "')\n"
-                                 "chairs=[o for o in bpy.data.objects if o.name.startswith('Chair_') and o.type=='MESH']\n"
-                                 "print('CHAIRS', len(chairs), len({o.data.name for o in chairs}))\n"
-                                 "print('KINDS', sorted({o.type for o in bpy.data.objects}))\n";
-        const std::string blender = runShellCommand("blender -b --factory-startup --python '" + script.string() + "'");
-        EXPECT_NE(blender.find("CHAIRS 2 1"), std::string::npos) << blender.substr(0, 3000);
-        EXPECT_NE(blender.find("'LIGHT'"), std::string::npos) << blender.substr(0, 3000);
+        writtenFiles.push_back(fbx);
     }
+
+    // Another program reads every version back, in one start of it.
+    const fs::path script = folder.path() / "read.py";
+    std::ofstream reader(script);
+    reader << "import bpy\n";
+    for (const fs::path& fbx : writtenFiles)
+        reader << "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
+                  "bpy.ops.import_scene.fbx(filepath=r'"
+               << fbx.string()
+               << "')\n"
+                  "chairs=[o for o in bpy.data.objects if o.name.startswith('Chair_') and o.type=='MESH']\n"
+                  "print('FILE', r'"
+               << fbx.filename().string()
+               << "', 'CHAIRS', len(chairs), len({o.data.name for o in chairs}), 'LIGHT' in {o.type for o in bpy.data.objects})\n";
+    reader.close();
+    const std::string blender = runShellCommand("blender -b --factory-startup --python '" + script.string() + "'");
+    for (const fs::path& fbx : writtenFiles)
+        EXPECT_NE(blender.find("FILE " + fbx.filename().string() + " CHAIRS 2 1 True"), std::string::npos)
+            << "two chairs of one geometry and a light in " << fbx.filename() << "\n"
+            << blender.substr(0, 3000);
 }
 
 } // namespace
