@@ -265,7 +265,8 @@ public:
                 return line->mid(name.size() + 1).split(' ');
         return QStringList();
     }
-    // The number of the latest frame the view ("plan", "3d" or "elevation") put on the screen, as
+    // The number of the latest frame the view ("plan", "3d", "elevation", or "preview" for the model
+    // previews of dialogs and popovers) put on the screen, as
     // a program started with "--print-frames" prints them; 0 before its first.
     int framesDrawn(const QString& view) {
         poll();

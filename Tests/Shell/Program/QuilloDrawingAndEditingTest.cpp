@@ -184,9 +184,22 @@ TEST(QuilloDrawingAndEditing, gridUnderWallsLengthShownRightFaceKeptLiveLengthZo
     ASSERT_TRUE(clickXPointer(ax, ay));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(glideXPointer(ax, ay, ax + 200, ay, 16));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     {
-        const QImage shot = screenShot();
+        // The plan draws the live dimension on its own time after the pointer's last move: its
+        // frames are read until one shows the line (a bound for a busy machine).
+        QImage shot;
+        const auto lineShown = [&] {
+            shot = screenShot();
+            for (int y = ay - 70; y <= ay - 12; ++y) {
+                int count = 0;
+                for (int x = ax; x <= ax + 200; ++x)
+                    count += bluish(shot.pixel(x, y));
+                if (count > 150)
+                    return true;
+            }
+            return false;
+        };
+        waitFor(lineShown, 20000);
         int lineRow = -1, longest = 0;
         for (int y = ay - 70; y <= ay - 12; ++y) {
             int count = 0;

@@ -78,8 +78,15 @@ Look lookOf(const QImage& screen, const QRect& area) {
 // pixels and in xwd's picture alike.
 void expectDrawn(const QRect& area, const char* what) {
     ASSERT_FALSE(area.isEmpty()) << what << " did not show";
-    // The first paint reaches the server a moment after the window is mapped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The first paint reaches the server a moment after the window is mapped: the root's pixels
+    // are read until they show it (a bound for a busy machine), then xwd's picture.
+    const auto drawn = [&] {
+        const Look look = lookOf(screenShot(), area);
+        return look.colours > 20 && look.black < 0.5;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!drawn() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     QString error;
     const QImage xwd = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(xwd.isNull()) << "xwd (x11-apps) did not picture the screen: " << error.toStdString();

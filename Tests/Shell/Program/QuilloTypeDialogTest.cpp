@@ -189,7 +189,7 @@ TEST(QuilloTypeDialog, theSlidersCameraButtonsAndHelpOfThe3DTabWork) {
                                                        int(kChair.y * float(unitLine.height())));
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
@@ -221,14 +221,18 @@ TEST(QuilloTypeDialog, theSlidersCameraButtonsAndHelpOfThe3DTabWork) {
         << printed.all().toStdString();
     EXPECT_TRUE(preview.contains(closer)) << "the camera buttons lie over the preview";
 
-    // Closer: the preview's picture changes above the buttons.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Closer: the preview's picture changes above the buttons. Both pictures are read once the
+    // preview says it drew one.
+    ASSERT_TRUE(printed.waitForFrameDrawn("preview"));
     const QImage far = screenShot();
+    const int drawn = printed.framesDrawn("preview");
     ASSERT_TRUE(clickXPointer(closer.center().x(), closer.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const QImage near = screenShot();
     const QRect above(preview.left(), preview.top(), preview.width(), closer.top() - preview.top() - 2);
-    EXPECT_GT(changedPixels(far, near, above), 20) << "Closer left the preview as it was";
+    QImage near;
+    EXPECT_TRUE(printed.waitForDrawnFrameWhere("preview", drawn, [&] {
+        near = screenShot();
+        return changedPixels(far, near, above) > 20;
+    })) << "Closer left the preview as it was";
 
     printed.mark();
     ASSERT_TRUE(clickXPointer(help.center().x(), help.center().y()));

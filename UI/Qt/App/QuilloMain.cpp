@@ -32,6 +32,7 @@
 #include "UI/Qt/App/ITextureOpenPanelQt.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Inspector/IInspectorSubview.h"
+#include "UI/Qt/Library/ILibrary3DPreview.h"
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Library/ILibraryItemsModel.h"
 #include "UI/Qt/Library/ILibraryView.h"
@@ -558,8 +559,8 @@ int quilloMain(int argc, char** argv) {
     bool openUrls = false;
     // For tests that read the screen: each frame a document window's plan, 3D view or elevation
     // puts on the screen is printed as "drawn <view> <n>" (views named as the grab names them, n
-    // counting that view's frames in all windows from 1), so that a test reads the pixels of a
-    // frame it knows was drawn.
+    // counting that view's frames in all windows from 1; "preview" for the model previews of
+    // dialogs and popovers), so that a test reads the pixels of a frame it knows was drawn.
     bool printFrames = false;
     // A second one, with it: the front window is drawn and grabbed into the file that follows,
     // and where its views lie is printed.
@@ -616,6 +617,13 @@ int quilloMain(int argc, char** argv) {
         }
         if (printFrames)
             zelkcore::CShownFramesQt::setListener([counts = std::map<std::string, int>()](QWidget* view) mutable {
+                // A picture of the model previews (the type dialog's, the library's popover) drawn
+                // anew.
+                if (dynamic_cast<const ILibrary3DPreview*>(view)) {
+                    std::printf("drawn preview %d\n", ++counts["preview"]);
+                    std::fflush(stdout);
+                    return;
+                }
                 const auto* window = dynamic_cast<const IMainWindow*>(view->window());
                 if (!window)
                     return;

@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/CWalkman.h"
 
@@ -199,6 +200,7 @@ void ILibrary3DPreview::paintEvent(QPaintEvent*) {
         if (!m_image.isNull()) {
             m_image.setDevicePixelRatio(devicePixelRatioF());
             ++m_renderCount;
+            zelkcore::CShownFramesQt::frameShownAfterFlush(this);
         }
     }
     QPainter painter(this);
