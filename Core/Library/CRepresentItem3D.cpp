@@ -128,9 +128,15 @@ Ogre::MeshPtr CRepresentItem3D::loadMesh(const std::string& name, uint32_t flags
             return existing;
         Ogre::MeshPtr plain = createAndLoad(name);
         Ogre::MeshPtr mirrored = plain->clone(mirroredName, group);
+        // The clone took the plain mesh's reduced level, which is not mirrored.
+        const bool hasReduced = !LodMeshLoader::reducedLevelName(plain.get()).empty();
+        if (hasReduced)
+            mirrored->removeLodLevels();
         Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
         mirror[0][0] = -1.0f;
         CMeshUtils::applyMatrixToMesh(mirror, mirrored.get());
+        if (hasReduced)
+            LodMeshLoader::attachReducedLevel(mirrored.get(), loadMesh(name, kUseLodMesh | kMirrorX));
         // The mirror of the plain mesh's box, padding and all, so that both variants take the
         // same room.
         const Ogre::AxisAlignedBox& box = plain->getBounds();

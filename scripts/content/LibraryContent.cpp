@@ -1,6 +1,7 @@
 // Writes the object library of the content bundle: the furniture of a set of OBJ models (the
 // checked-in list names the models taken, with their GUIDs, categories and names) and the building
-// elements the project generates. Each object becomes a mesh in "Meshes", its materials (hidden,
+// elements the project generates. Each object becomes a mesh in "Meshes" (a heavy one with its
+// reduction beside it, the ".lod" file the 3D view draws while the piece is small), its materials (hidden,
 // read-only) with the model's textures, a record with its product document in "Library/Items",
 // and a place in the bundle's "CategoriesTree.xml"; "Library/Vendors.xml" credits the set.
 //
@@ -8,6 +9,9 @@
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
+#include <MeshLodGenerator/OgreLod0Stripifier.h>
+#include <MeshLodGenerator/OgreLodConfig.h>
+#include <MeshLodGenerator/OgreMeshLodGenerator.h>
 #include <tiny_obj_loader.h>
 #include <unzip.h>
 
@@ -34,8 +38,10 @@
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
+#include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
@@ -639,6 +645,23 @@ std::vector<Element> buildingElements() {
     return elements;
 }
 
+// Writes the reduction that the 3D view draws for a piece small on screen beside its mesh, as the
+// library's loader would make it on first use: true when the mesh is heavy enough to get one.
+bool writeReduction(const Ogre::MeshPtr& mesh, const fs::path& meshes) {
+    Ogre::MeshPtr copy = mesh->clone(mesh->getName() + ".lod");
+    Ogre::LodConfig config;
+    const bool reduced = LodMeshLoader::getLodConfig(config, copy, Lod0Setting(ELM_None, -1.0f));
+    if (reduced) {
+        Ogre::MeshLodGenerator::getSingleton().generateLodLevels(config);
+        Ogre::Lod0Stripifier().StripLod0Vertices(copy, false);
+        CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string());
+        std::printf("%s: reduced from %zu to %zu vertices\n", mesh->getName().c_str(),
+                    CRepresentItem3D::getVertexCount(mesh), CRepresentItem3D::getVertexCount(copy));
+    }
+    Ogre::MeshManager::getSingleton().remove(copy);
+    return reduced;
+}
+
 // The element's product: a column of the shaft mesh, or an opening holding the filling.
 CObjPointer<CProduct> elementProduct(CBuildingStorey* storey, const Element& element, const std::string& mesh) {
     if (element.kind == ECI_Column)
@@ -744,6 +767,9 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
                 result = 1;
                 continue;
             }
+            std::error_code stale;
+            fs::remove(bundle / "Meshes" / (mesh->getName() + ".lod"), stale);
+            writeReduction(mesh, bundle / "Meshes");
             CObjPointer<CFurniture> furniture =
                 CFurniture::createImpl(storey, mesh->getName(), mesh, CPlacement(), std::string(), 1.0f, false);
             furniture->setCustomName(row.name);
