@@ -45,12 +45,20 @@ void CRepresentItem3D::destroy() {
             // mirrored clones) leave the manager, as the next load makes them again; one the
             // engine reads from its own file is only unloaded. A manual mesh made elsewhere
             // cannot be made again, so it stays.
+            const Ogre::MeshPtr reduced =
+                LodMeshLoader::reducedLevelName(m_mesh.get()).empty() ? Ogre::MeshPtr() : m_mesh->getLodLevel(1).manualMesh;
             if (m_mesh->isManuallyLoaded()) {
                 if (m_mesh->getGroup() == CGlobals::getContentGroupName())
                     meshes.remove(m_mesh->getHandle());
             } else {
                 m_mesh->unload();
             }
+            m_mesh.reset();
+            // The reduction drawn for the mesh goes with it, unless an item shows it itself.
+            const bool reducedManaged = reduced && bool(meshes.getByHandle(reduced->getHandle()));
+            if (reducedManaged &&
+                reduced.use_count() == long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1)
+                meshes.remove(reduced->getHandle());
         }
     }
     m_mesh.reset();

@@ -160,6 +160,21 @@ TEST_F(LodMeshes, AWholeMeshDrawsItsStoredReductionWhileSmallOnScreenWithTheWhol
         manager.destroyEntity(entity);
     }
     window->removeViewport(7);
+    {
+        // The last item to show the mesh takes its reduction out of the engine along with it.
+        CXOgreLockGuard lock;
+        Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+        for (const char* name : {"sheet.mesh.lod", "sheet.mesh.lod.flipX", "sheet.mesh", "sheet.mesh.flipX"})
+            if (Ogre::MeshPtr old = meshes.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
+                meshes.remove(old);
+    }
+    CObjPointer<CRepresentItem3D> item(new CRepresentItem3D);
+    item->setName("sheet.mesh");
+    ASSERT_TRUE(item->loadExternal());
+    EXPECT_EQ(LodMeshLoader::reducedLevelName(item->get3DMesh().get()), "sheet.mesh.lod");
+    item->destroy();
+    for (const char* name : {"sheet.mesh", "sheet.mesh.lod"})
+        EXPECT_FALSE(Ogre::MeshManager::getSingleton().getByName(name, CGlobals::getContentGroupName())) << name;
     manager.destroyCamera(camera);
 }
 
