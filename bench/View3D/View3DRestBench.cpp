@@ -1,7 +1,8 @@
 // The 3D view of a large furnished home at rest: a storey of 544 walls and 1,000 pieces of shipped
 // library furniture opened with the plan and the 3D view, left until its frames stop (how long
-// that takes is reported), then the frames the 3D view draws per second over 10 s in which nothing
-// changes. A view at rest draws none. Needs an X server.
+// that takes, and when its first frame showed after the open began, are reported), then the frames
+// the 3D view draws per second over 10 s in which nothing changes. A view at rest draws none.
+// Needs an X server.
 
 #include "bench/BenchMain.h"
 #include "bench/BenchLibraryPiece.h"
@@ -130,10 +131,21 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     }
     QWidget* view3D = nullptr;
     int frames = 0;
-    CShownFramesQt::setListener([&](QWidget* view) { frames += view == view3D; });
+    QElapsedTimer opened;
+    qint64 firstFrame = -1;
+    CShownFramesQt::setListener([&](QWidget* view) {
+        // The first frame may come while the document opens, before its view is known.
+        if (view3D ? view != view3D : !dynamic_cast<quillo::I3DView*>(view))
+            return;
+        if (frames++ == 0)
+            firstFrame = opened.elapsed();
+    });
     double settled = 0, drawnWhileSettling = 0, atRest = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        opened.start();
+        firstFrame = -1;
+        frames = 0;
         quillo::MyDocument* document = env.app->openDocument(env.path);
         quillo::IMainWindow* window = document ? document->getMainWindowController() : nullptr;
         if (!window) {
@@ -141,7 +153,6 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
             break;
         }
         view3D = window->get3DView();
-        frames = 0;
         QElapsedTimer settling;
         settling.start();
         // Settled: no frame for two seconds, or two minutes gone.
@@ -171,6 +182,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["frames_per_s"] = atRest;
     state.counters["settled_s"] = settled;
     state.counters["settling_frames"] = drawnWhileSettling;
+    state.counters["first_frame_s"] = double(firstFrame) / 1000.0;
     state.counters["walls"] = env.walls;
     state.counters["pieces"] = env.pieces;
     state.SetLabel(env.piece);
