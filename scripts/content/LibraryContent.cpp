@@ -1,9 +1,10 @@
 // Writes the object library of the content bundle: the furniture of a set of OBJ models (the
 // checked-in list names the models taken, with their GUIDs, categories and names) and the building
 // elements the project generates. Each object becomes a mesh in "Meshes" (a heavy one with its
-// reduction beside it, the ".lod" file the 3D view draws while the piece is small), its materials (hidden,
-// read-only) with the model's textures, a record with its product document in "Library/Items",
-// and a place in the bundle's "CategoriesTree.xml"; "Library/Vendors.xml" credits the set.
+// reduction beside it, the ".lod" file the 3D view draws while the piece is small), its materials
+// (hidden, read-only) with the model's textures, a record with its product document in
+// "Library/Items", and a place in the bundle's "CategoriesTree.xml"; "Library/Vendors.xml"
+// credits the set.
 //
 // Usage: quillo_content --library <furniture.tsv> <model set (zip)> <bundle folder>
 
@@ -645,21 +646,33 @@ std::vector<Element> buildingElements() {
     return elements;
 }
 
+size_t triangleCount(const Ogre::Mesh& mesh) {
+    size_t count = 0;
+    for (const Ogre::SubMesh* sub : mesh.getSubMeshes())
+        count += sub->indexData ? sub->indexData->indexCount / 3 : 0;
+    return count;
+}
+
 // Writes the reduction that the 3D view draws for a piece small on screen beside its mesh, as the
-// library's loader would make it on first use: true when the mesh is heavy enough to get one.
+// library's loader would make it on first use, when the mesh is heavy enough to get one and the
+// reduction leaves out a tenth of its triangles at least (a copy of the whole would only cost):
+// true when it was written.
 bool writeReduction(const Ogre::MeshPtr& mesh, const fs::path& meshes) {
     Ogre::MeshPtr copy = mesh->clone(mesh->getName() + ".lod");
     Ogre::LodConfig config;
-    const bool reduced = LodMeshLoader::getLodConfig(config, copy, Lod0Setting(ELM_None, -1.0f));
-    if (reduced) {
+    bool written = false;
+    if (LodMeshLoader::getLodConfig(config, copy, Lod0Setting(ELM_None, -1.0f))) {
         Ogre::MeshLodGenerator::getSingleton().generateLodLevels(config);
         Ogre::Lod0Stripifier().StripLod0Vertices(copy, false);
-        CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string());
-        std::printf("%s: reduced from %zu to %zu vertices\n", mesh->getName().c_str(),
-                    CRepresentItem3D::getVertexCount(mesh), CRepresentItem3D::getVertexCount(copy));
+        const size_t whole = triangleCount(*mesh), reduced = triangleCount(*copy);
+        written = reduced * 10 <= whole * 9;
+        if (written)
+            CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string());
+        std::printf("%s: %zu of %zu triangles kept, %s\n", mesh->getName().c_str(), reduced, whole,
+                    written ? "stored" : "not worth storing");
     }
     Ogre::MeshManager::getSingleton().remove(copy);
-    return reduced;
+    return written;
 }
 
 // The element's product: a column of the shaft mesh, or an opening holding the filling.
