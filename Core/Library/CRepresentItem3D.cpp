@@ -45,12 +45,20 @@ void CRepresentItem3D::destroy() {
             // mirrored clones) leave the manager, as the next load makes them again; one the
             // engine reads from its own file is only unloaded. A manual mesh made elsewhere
             // cannot be made again, so it stays.
+            const Ogre::MeshPtr reduced =
+                LodMeshLoader::reducedLevelName(m_mesh.get()).empty() ? Ogre::MeshPtr() : m_mesh->getLodLevel(1).manualMesh;
             if (m_mesh->isManuallyLoaded()) {
                 if (m_mesh->getGroup() == CGlobals::getContentGroupName())
                     meshes.remove(m_mesh->getHandle());
             } else {
                 m_mesh->unload();
             }
+            m_mesh.reset();
+            // The reduction drawn for the mesh goes with it, unless an item shows it itself.
+            const bool reducedManaged = reduced && bool(meshes.getByHandle(reduced->getHandle()));
+            if (reducedManaged &&
+                reduced.use_count() == long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1)
+                meshes.remove(reduced->getHandle());
         }
     }
     m_mesh.reset();
@@ -128,9 +136,15 @@ Ogre::MeshPtr CRepresentItem3D::loadMesh(const std::string& name, uint32_t flags
             return existing;
         Ogre::MeshPtr plain = createAndLoad(name);
         Ogre::MeshPtr mirrored = plain->clone(mirroredName, group);
+        // The clone took the plain mesh's reduced level, which is not mirrored.
+        const bool hasReduced = !LodMeshLoader::reducedLevelName(plain.get()).empty();
+        if (hasReduced)
+            mirrored->removeLodLevels();
         Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
         mirror[0][0] = -1.0f;
         CMeshUtils::applyMatrixToMesh(mirror, mirrored.get());
+        if (hasReduced)
+            LodMeshLoader::attachReducedLevel(mirrored.get(), loadMesh(name, kUseLodMesh | kMirrorX));
         // The mirror of the plain mesh's box, padding and all, so that both variants take the
         // same room.
         const Ogre::AxisAlignedBox& box = plain->getBounds();

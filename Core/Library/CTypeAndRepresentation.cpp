@@ -493,6 +493,8 @@ CObjPointer<CProduct> CTypeAndRepresentation::createProduct(bool forApply) {
             transform.makeTransform(placement.m_location, placement.m_scale, placement.m_direction);
             if (CMeshUtils::applyMatrixToMesh(transform, mesh.get())) {
                 const std::string path = CResourceLocator::constructUserPath(CResourceLocator::Meshes, meshName);
+                // The distant level names the old reduction, which the file must not carry.
+                mesh->removeLodLevels();
                 CMeshUtils::storeMeshToPath(mesh.get(), path);
                 std::error_code ignored;
                 std::filesystem::remove(path + ".lod", ignored);

@@ -9,12 +9,15 @@
 #include "Core/Serialization/ZipUtils.h"
 
 #include <OgreDataStream.h>
+#include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreMatrix4.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
+#include <OgrePixelCountLodStrategy.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSubEntity.h>
 #include <OgreSubMesh.h>
 #include <OgreVertexIndexData.h>
 #include <MeshLodGenerator/OgreLod0Stripifier.h>
@@ -113,6 +116,55 @@ void clearMesh(Ogre::Mesh* mesh) {
 }
 
 } // namespace
+
+std::string LodMeshLoader::reducedLevelName(const Ogre::Mesh* mesh) {
+    if (!mesh || !mesh->hasManualLodLevel() || mesh->getNumLodLevels() != 2)
+        return std::string();
+    return mesh->getLodLevel(1).manualName;
+}
+
+void LodMeshLoader::attachReducedLevel(Ogre::Mesh* mesh, const Ogre::MeshPtr& reduced) {
+    if (!mesh || !reduced || reduced.get() == mesh)
+        return;
+    if (mesh->getNumLodLevels() > 1) {
+        if (reducedLevelName(mesh).empty())
+            return;
+        mesh->removeLodLevels();
+    }
+    // The engine's own levels of detail: a second level that is another mesh, whose entity stands
+    // in for the whole one; the sub-meshes keep empty face lists for it, as the engine's
+    // generator leaves them.
+    mesh->_setLodInfo(2);
+    for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i)
+        mesh->_setSubMeshLodFaceList(i, 1, OGRE_NEW Ogre::IndexData());
+    Ogre::MeshLodUsage usage;
+    usage.userValue = kReducedScreenShare;
+    usage.manualName = reduced->getName();
+    usage.manualMesh = reduced;
+    mesh->_setLodUsage(1, usage);
+    // Small on screen, near or far: the share of the view the piece takes decides.
+    mesh->setLodStrategy(Ogre::ScreenRatioPixelCountLodStrategy::getSingletonPtr());
+}
+
+void LodMeshLoader::matchReducedEntities(Ogre::Entity* entity) {
+    if (!entity)
+        return;
+    for (size_t level = 0; level < entity->getNumManualLodLevels(); ++level) {
+        Ogre::Entity* reduced = entity->getManualLodLevel(level);
+        if (!reduced || reduced == entity)
+            continue;
+        reduced->getUserObjectBindings().setUserAny(entity->getUserObjectBindings().getUserAny());
+        if (reduced->getNumSubEntities() != entity->getNumSubEntities())
+            continue;
+        for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
+            const Ogre::SubEntity* whole = entity->getSubEntity(i);
+            Ogre::SubEntity* part = reduced->getSubEntity(i);
+            if (part->getMaterial() != whole->getMaterial() && whole->getMaterial())
+                part->setMaterial(whole->getMaterial());
+            part->setVisible(whole->isVisible());
+        }
+    }
+}
 
 bool LodMeshLoader::isPlainMeshName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
@@ -213,6 +265,11 @@ void LodMeshLoader::loadResource(Ogre::Resource* resource) {
         importMesh(loadAndUngzipMeshData(name, mesh->getGroup()), mesh);
 
     std::string origin;
+    if (!reduced && mesh->getNumLodLevels() == 1 &&
+        CResourceLocator::getResourceLocation(CResourceLocator::Meshes, lodName, nullptr, CResourceLocator::SilentMiss))
+        // A reduction that cannot be read leaves the mesh whole (the failure is logged).
+        attachReducedLevel(mesh, CRepresentItem3D::loadMesh(name, CRepresentItem::kUseLodMesh |
+                                                                       (mirrored ? CRepresentItem::kMirrorX : 0u)));
     if (reduced) {
         const Lod0Setting setting = CRepresentItem3D::getMeshLod0Value(name);
         bool hasLevels = fromStored;

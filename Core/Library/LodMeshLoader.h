@@ -8,7 +8,9 @@
 #include <string>
 
 namespace Ogre {
+class Entity;
 class LodConfig;
+class Mesh;
 } // namespace Ogre
 
 namespace zelkcore {
@@ -16,7 +18,8 @@ namespace zelkcore {
 // Fills the meshes that library items load: reads the mesh file (plain or gzip-compressed),
 // reduces it when a reduced variant is asked for and none is stored yet, stores the reduction
 // beside the user's meshes as the ".lod" file, and mirrors the data along x for the ".flipX"
-// variants.
+// variants. A whole mesh whose reduction is stored gets it as its distant level: its entities
+// draw the reduction while they cover less than `kReducedScreenShare` of their view.
 class LodMeshLoader : public Ogre::ManualResourceLoader {
 public:
     void loadResource(Ogre::Resource* resource) override;
@@ -36,6 +39,20 @@ public:
     static Ogre::DataStreamPtr loadAndUngzipMeshData(const std::string& name, const std::string& group);
     // Reads the mesh data into the mesh; a stream that is not a mesh throws.
     static void importMesh(const Ogre::DataStreamPtr& stream, Ogre::Mesh* mesh);
+
+    // Makes `reduced` the level that the whole mesh's entities draw while small on screen; a mesh
+    // that brings levels of its own keeps them. Replaces a reduced level given before (a mirrored
+    // clone inherits its original's). No entity of `mesh` may exist yet.
+    static void attachReducedLevel(Ogre::Mesh* mesh, const Ogre::MeshPtr& reduced);
+    // The reduced level's name, empty when the mesh has none.
+    static std::string reducedLevelName(const Ogre::Mesh* mesh);
+    // The entity's reduced-level entities take its sub-entities' materials and visibility, and
+    // answer for the same product.
+    static void matchReducedEntities(Ogre::Entity* entity);
+
+    // The share of the view's area, as the engine estimates the piece's bounding sphere there,
+    // below which a piece is drawn with its reduced mesh.
+    static constexpr float kReducedScreenShare = 0.02f;
 
     // Files larger than this are not read as meshes.
     static constexpr size_t kMaxMeshFileSize = size_t(0x8000000);

@@ -5,6 +5,7 @@
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 
 namespace zelkcore {
@@ -248,6 +249,7 @@ std::string CMaterialUtils::getDatablockOrMaterialName(const Ogre::SubEntity* su
 
 void CMaterialUtils::setDatablockOrMaterialName(Ogre::SubEntity* subEntity, const std::string& name) {
     subEntity->setMaterialName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    LodMeshLoader::matchReducedEntities(subEntity->getParent());
 }
 
 } // namespace zelkcore

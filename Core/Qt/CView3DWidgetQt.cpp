@@ -10,8 +10,13 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QResizeEvent>
 
+#include <OgreException.h>
+#include <OgreRenderWindow.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 // The X headers come last: their macros would clash with Qt's names.
@@ -41,13 +46,18 @@ public:
         if ((event->response_type & 0x7f) != XCB_EXPOSE)
             return false;
         const auto* expose = static_cast<const xcb_expose_event_t*>(message);
-        // The last of a run of exposes stands for the whole run.
-        if (expose->count == 0 && std::find(m_windows.begin(), m_windows.end(), expose->window) != m_windows.end())
+        // The last of a run of exposes stands for the whole run; one the server made before the
+        // last frame began is covered by that frame.
+        if (expose->count == 0 && std::find(m_windows.begin(), m_windows.end(), expose->window) != m_windows.end() &&
+            !(m_framed && int32_t(event->full_sequence - m_frameMark) < 0))
             m_view.renderWindowExposed();
         return false;
     }
 
     std::vector<uint32_t> m_windows;
+    // The toolkit connection's request that the server had handled when the last frame began.
+    uint32_t m_frameMark = 0;
+    bool m_framed = false;
 
 private:
     CView3DWidgetQt& m_view;
@@ -107,16 +117,58 @@ void CView3DWidgetQt::setNeedsDisplay() {
     update();
 }
 
+void CView3DWidgetQt::drawFrameNow() {
+    m_displayPending = true;
+    repaint();
+}
+
 void CView3DWidgetQt::paintEvent(QPaintEvent*) {
-    m_displayPending = false;
+    const bool requested = std::exchange(m_displayPending, false);
     // The render window may have come after the widget was shown.
     if (!m_exposeListener || m_exposeListener->m_windows.empty())
         listenToRenderWindowExposes();
+    auto controller = m_controller.lock();
+    if (!controller)
+        return;
+    // The toolkit paints its own window when it appears or is uncovered; the GL child above it
+    // keeps its picture unless the server said otherwise, which the listener hears.
+    const bool heard = m_exposeListener && !m_exposeListener->m_windows.empty();
+    if (!requested && !m_pictureLost && heard && controller->hasDrawnToWindow() && !controller->needsRedraw())
+        return;
+    const std::optional<uint32_t> mark = heard ? serverMark(*controller) : std::nullopt;
     bool drawn = false;
-    if (auto controller = m_controller.lock())
-        callQtHandler("3D view paint", [&] { drawn = controller->drawScene(true); });
-    if (drawn)
+    callQtHandler("3D view paint", [&] { drawn = controller->drawScene(true); });
+    if (drawn) {
+        m_pictureLost = false;
+        if (mark && m_exposeListener) {
+            m_exposeListener->m_frameMark = *mark;
+            m_exposeListener->m_framed = true;
+        }
         CShownFramesQt::frameShown(this);
+    }
+}
+
+std::optional<uint32_t> CView3DWidgetQt::serverMark(CView3DResourcer& controller) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    // The engine's own requests, its resizes among them, reach the server first: the exposes they
+    // cause come before the mark.
+    if (Ogre::RenderWindow* window = controller.getRenderWindow())
+        for (const char* attribute : {"XDISPLAY", "DISPLAY"}) {
+            Display* display = nullptr;
+            try {
+                window->getCustomAttribute(attribute, &display);
+            } catch (const Ogre::Exception&) {
+                display = nullptr;
+            }
+            if (display)
+                XSync(display, False);
+        }
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
+    std::free(xcb_get_input_focus_reply(connection, cookie, nullptr));
+    return cookie.sequence;
 }
 
 void CView3DWidgetQt::listenToRenderWindowExposes() {
@@ -144,6 +196,7 @@ void CView3DWidgetQt::listenToRenderWindowExposes() {
 
 void CView3DWidgetQt::renderWindowExposed() {
     ++m_exposes;
+    m_pictureLost = true;
     update();
 }
 

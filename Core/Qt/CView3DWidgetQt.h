@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -14,10 +15,13 @@ namespace zelkcore {
 class CView3DResourcer;
 
 // A native widget that a 3D view controller draws into: the engine's render window is a GL child
-// of the widget's own X window. Qt never paints it; a paint event draws the controller's scene,
-// and a resize gives the render window the widget's size in device pixels. The server tells only
-// the GL child when a closed popup or dialog uncovers part of it, so the widget listens for those
-// exposes itself and draws again. Input goes through a CHostViewQt on the same widget.
+// of the widget's own X window. Qt never paints it; a paint event draws the controller's scene
+// when something asked for a frame (a display request, the controller's invalid picture, an
+// expose of the GL child), and a resize gives the render window the widget's size in device
+// pixels. A paint the toolkit sends on its own while the picture on screen is still valid draws
+// nothing. The server tells only the GL child when a closed popup or dialog uncovers part of it,
+// so the widget listens for those exposes itself and draws again. Input goes through a
+// CHostViewQt on the same widget.
 class CView3DWidgetQt : public QWidget, public I3DHostView {
 public:
     explicit CView3DWidgetQt(QWidget* parent = nullptr);
@@ -35,6 +39,8 @@ public:
     int getCameraControlsUpdateCount() const { return m_cameraUpdates; }
     // True from a display request to the next paint.
     bool isDisplayPending() const { return m_displayPending; }
+    // Draws a frame now, valid picture or not: for those who time or read a frame.
+    void drawFrameNow();
     QPaintEngine* paintEngine() const override { return nullptr; }
     // How many exposes of the render window asked for a redraw.
     int getExposeCount() const { return m_exposes; }
@@ -76,6 +82,9 @@ private:
     // Asks the server for the exposes of the X windows inside the widget's own (the engine's).
     void listenToRenderWindowExposes();
     void renderWindowExposed();
+    // A round trip to the server on the toolkit's connection after the engine's requests were
+    // handled: the sequence number of its request, none without a connection.
+    static std::optional<uint32_t> serverMark(CView3DResourcer& controller);
 
     CHostViewQt m_input;
     std::unique_ptr<CExposeListener> m_exposeListener;
@@ -86,6 +95,8 @@ private:
     bool m_displayPending = false;
     bool m_main3D = false;
     int m_exposes = 0;
+    // The GL child was exposed since its last frame: what it showed is gone.
+    bool m_pictureLost = false;
 };
 
 } // namespace zelkcore

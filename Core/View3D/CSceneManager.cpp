@@ -8,6 +8,7 @@
 #include "Core/Foundation/System/CXPrimaryContextScope.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Elements/CSceneNodeOwner.h"
 #include "Core/Model/Products/CProduct.h"
@@ -23,6 +24,7 @@
 #include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLight.h>
+#include <OgreLodListener.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -42,6 +44,17 @@
 #include <utility>
 
 namespace zelkcore {
+
+// A piece that turns small on screen draws its reduced entity from now on, which takes the whole
+// entity's materials first.
+class CSceneManager::CReducedEntityMatcher : public Ogre::LodListener {
+public:
+    bool prequeueEntityMeshLodChanged(Ogre::EntityMeshLodChangedEvent& event) override {
+        if (event.newLodIndex > 0)
+            LodMeshLoader::matchReducedEntities(event.entity);
+        return false;
+    }
+};
 
 // Stock engines bind every texture unit of a pass; this listener unbinds the units the scene
 // manager suppresses, right after the pass was set and before the object is drawn.
@@ -110,10 +123,12 @@ std::string newGuidText64() {
 
 CSceneManager::CSceneManager(const Ogre::String& instanceName)
     : Ogre::SceneManager(instanceName), m_cubeFoldListener(std::make_unique<CCubeFoldListener>(*this)),
-      m_reflectionUnitHider(std::make_unique<CReflectionUnitHider>(*this)) {
+      m_reflectionUnitHider(std::make_unique<CReflectionUnitHider>(*this)),
+      m_reducedEntityMatcher(std::make_unique<CReducedEntityMatcher>()) {
     setShadowUseInfiniteFarPlane(CXSettings::getBoolValueForKey("APShadowUseInfiniteFarPlane", true));
     setShadowDirectionalLightExtrusionDistance(900.0f);
     addRenderObjectListener(m_reflectionUnitHider.get());
+    addLodListener(m_reducedEntityMatcher.get());
 }
 
 namespace {
@@ -126,6 +141,7 @@ CSceneManager::~CSceneManager() {
     releaseShadowCubeMap();
     releaseSharedReflectionTextures();
     removeRenderObjectListener(m_reflectionUnitHider.get());
+    removeLodListener(m_reducedEntityMatcher.get());
 }
 
 const Ogre::String& CSceneManager::getTypeName() const { return CSceneManagerFactory::FACTORY_TYPE_NAME; }

@@ -187,6 +187,7 @@ public:
 private:
     class CReflectionUnitHider;
     class CCubeFoldListener;
+    class CReducedEntityMatcher;
 
     Ogre::TexturePtr makeSharedReflectionTexture(unsigned index, const std::string& batch, int size, int samples);
     // Renders texture `slot` for the light, texture `index` of its own.
@@ -230,6 +231,7 @@ private:
     std::vector<bool> m_failedReflectionSlots;
     Ogre::TexturePtr m_fakeReflectionTexture;
     std::unique_ptr<CReflectionUnitHider> m_reflectionUnitHider;
+    std::unique_ptr<CReducedEntityMatcher> m_reducedEntityMatcher;
 };
 
 } // namespace zelkcore

@@ -500,8 +500,10 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
             glFinish();
         root._fireFrameRenderingQueued();
         m_lastDrawTime = int64_t(root.getTimer()->getMicroseconds() - start);
-        if (target == m_pRenderWindow)
+        if (target == m_pRenderWindow) {
             m_drawnToWindow = true;
+            m_drawnPlain = m_resizing;
+        }
         endDraw(target);
         CXOgreLock::restoreContext();
         return true;
@@ -520,12 +522,18 @@ void CView3DResourcer::windowResized(unsigned width, unsigned height) {
     if (!m_pRenderWindow || !isOgreAlive())
         return;
     CXOgreLockGuard lock;
+    width = std::max(1u, width);
+    height = std::max(1u, height);
+    // The picture on screen stays valid at the same size, unless it was drawn plain while resizing.
+    const bool valid = m_drawnToWindow && !m_drawnPlain && !m_resizing && m_pRenderWindow->getWidth() == width &&
+                       m_pRenderWindow->getHeight() == height;
     // The size given is the host's own. Asking the engine to read it back from the X windows instead
     // would take the host window's size on the server, which lags behind while the host is not yet
     // shown: the first frames would be drawn at the size of a window that was never on screen.
-    m_pRenderWindow->resize(std::max(1u, width), std::max(1u, height));
+    m_pRenderWindow->resize(width, height);
     CXOgreLock::restoreContext();
-    invalidateView();
+    if (!valid)
+        invalidateView();
 }
 
 bool CView3DResourcer::clearFrameBuffer() {

@@ -149,7 +149,8 @@ public:
     // Draws one frame of `camera` into `target`; false when nothing was drawn (no camera or
     // viewport, another scene, the project already being drawn, an engine failure).
     bool drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camera* camera, bool swapBuffers, bool finish);
-    // The host's new size in device pixels: the render window follows it.
+    // The host's new size in device pixels: the render window follows it, and the view is drawn
+    // again unless its picture has that size already and was not drawn plain while resizing.
     void windowResized(unsigned width, unsigned height);
     // Clears the window to the opaque grey of an empty view and presents it; false when there was
     // nothing to clear (no window or viewport, the engine gone).
@@ -276,6 +277,8 @@ private:
     Ogre::Camera* m_pCamera = nullptr;
     int64_t m_lastDrawTime = 0;
     uint32_t m_drawingState = E3DVDS_None;
+    // The last frame in the view's window was drawn plain, during a resize.
+    bool m_drawnPlain = false;
     bool m_needsRedraw = false;
     bool m_drawnToWindow = false;
     bool m_resizing = false;

@@ -2,6 +2,8 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/LodMeshLoader.h"
+#include "Core/Materials/CMaterialUtils.h"
+#include "Core/View3D/CSceneManager.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryMeshFiles.h"
@@ -10,6 +12,9 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <MeshLodGenerator/OgreLodConfig.h>
+#include <OgreEntity.h>
+#include <OgreRenderWindow.h>
+#include <OgreSubEntity.h>
 #include <gtest/gtest.h>
 #include <pplx/pplxtasks.h>
 
@@ -29,7 +34,7 @@ protected:
     void TearDown() override {
         CXOgreLockGuard lock;
         Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-        for (const char* name : {"sheet.mesh.lod", "sheet.mesh.lod.flipX", "sheet.mesh", "probe.mesh"})
+        for (const char* name : {"sheet.mesh.lod", "sheet.mesh.lod.flipX", "sheet.mesh", "sheet.mesh.flipX", "probe.mesh"})
             if (Ogre::MeshPtr mesh = meshes.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
                 meshes.remove(mesh);
         for (const char* name : {"sheet.mesh", "sheet.mesh.lod", "sheet.mesh.lod0config"})
@@ -85,6 +90,92 @@ TEST_F(LodMeshes, TheSettingDecidesWhetherAndHowTheMeshIsReduced) {
         EXPECT_EQ(mesh->getOrigin(), c.origin);
         EXPECT_EQ(fs::exists(userMeshPath("sheet.mesh.lod")), c.reduced);
     }
+}
+
+TEST_F(LodMeshes, AWholeMeshDrawsItsStoredReductionWhileSmallOnScreenWithTheWholeOnesMaterials) {
+    // A sheet 100 units wide; its stored reduction, a box, tells which one an entity draws.
+    writeMeshFile("sheet.mesh", sheetData(100, 100), true);
+    CSceneManager manager("reduced");
+    Ogre::Camera* camera = manager.createCamera("eye");
+    Ogre::SceneNode* eye = manager.getRootSceneNode()->createChildSceneNode();
+    eye->attachObject(camera);
+    camera->setNearClipDistance(0.1f);
+    camera->setFarClipDistance(100000.0f);
+    Ogre::RenderTarget* window = globals()->getOgreRoot()->getRenderTarget("OGRE Render Window");
+    ASSERT_TRUE(window);
+    window->addViewport(camera, 7);
+    struct Case {
+        const char* what;
+        bool stored;
+        uint32_t flags;
+        const char* reducedName;  // the reduced level, none when null
+    };
+    const Case cases[] = {
+        {"no stored reduction: whole at every size", false, 0, nullptr},
+        {"a stored reduction", true, 0, "sheet.mesh.lod"},
+        {"mirrored, its mirrored reduction", true, CRepresentItem::kMirrorX, "sheet.mesh.lod.flipX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CXOgreLockGuard lock;
+            Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+            for (const char* name : {"sheet.mesh.lod", "sheet.mesh.lod.flipX", "sheet.mesh", "sheet.mesh.flipX"})
+                if (Ogre::MeshPtr old = meshes.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
+                    meshes.remove(old);
+        }
+        fs::remove(userMeshPath("sheet.mesh.lod"));
+        if (c.stored)
+            writeMeshFile("sheet.mesh.lod", boxData({0, 0, 0}, {100, 100, 1}), true);
+        Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh("sheet.mesh", c.flags);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(LodMeshLoader::reducedLevelName(mesh.get()), c.reducedName ? c.reducedName : "");
+        CXOgreLockGuard lock;
+        Ogre::Entity* entity = manager.createEntity(mesh);
+        manager.getRootSceneNode()->attachObject(entity);
+        if (c.reducedName) {
+            ASSERT_EQ(entity->getNumManualLodLevels(), 1u);
+            EXPECT_EQ(entity->getManualLodLevel(0)->getMesh()->getName(), c.reducedName);
+            EXPECT_EQ(CRepresentItem3D::getVertexCount(entity->getManualLodLevel(0)->getMesh()), 8u);
+        }
+        // The whole sheet fills the view from 80 units, and is a speck from 20,000.
+        const struct {
+            float distance;
+            unsigned short level;
+        } looks[] = {{80.0f, 0}, {20000.0f, static_cast<unsigned short>(c.reducedName ? 1 : 0)}, {80.0f, 0}};
+        for (const auto& look : looks) {
+            eye->setPosition(50.0f, 50.0f, look.distance);
+            entity->_notifyCurrentCamera(camera);
+            EXPECT_EQ(entity->getCurrentLodIndex(), look.level) << look.distance;
+            // A material given to the whole entity while it is far, and one given behind the
+            // helpers' back before it turns far, both show on the reduced entity.
+            if (c.reducedName && look.level == 0)
+                entity->getSubEntity(0)->setMaterialName("BaseWhiteNoLighting");
+            if (c.reducedName && look.level == 1) {
+                EXPECT_EQ(entity->getManualLodLevel(0)->getSubEntity(0)->getMaterialName(), "BaseWhiteNoLighting");
+                CMaterialUtils::setDatablockOrMaterialName(entity->getSubEntity(0), "BaseWhite");
+                EXPECT_EQ(entity->getManualLodLevel(0)->getSubEntity(0)->getMaterialName(), "BaseWhite");
+            }
+        }
+        manager.destroyEntity(entity);
+    }
+    window->removeViewport(7);
+    {
+        // The last item to show the mesh takes its reduction out of the engine along with it.
+        CXOgreLockGuard lock;
+        Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+        for (const char* name : {"sheet.mesh.lod", "sheet.mesh.lod.flipX", "sheet.mesh", "sheet.mesh.flipX"})
+            if (Ogre::MeshPtr old = meshes.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
+                meshes.remove(old);
+    }
+    CObjPointer<CRepresentItem3D> item(new CRepresentItem3D);
+    item->setName("sheet.mesh");
+    ASSERT_TRUE(item->loadExternal());
+    EXPECT_EQ(LodMeshLoader::reducedLevelName(item->get3DMesh().get()), "sheet.mesh.lod");
+    item->destroy();
+    for (const char* name : {"sheet.mesh", "sheet.mesh.lod"})
+        EXPECT_FALSE(Ogre::MeshManager::getSingleton().getByName(name, CGlobals::getContentGroupName())) << name;
+    manager.destroyCamera(camera);
 }
 
 TEST_F(LodMeshes, TheStoredReductionIsAGzipMeshFileAndIsReused) {

@@ -5,6 +5,7 @@
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLine3D.h"
 #include "Core/View3D/CPickHelper.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -212,6 +214,53 @@ TEST_F(View3DWidget, aResizeGivesTheRenderWindowTheDevicePixelSize) {
     EXPECT_EQ(controller->getRenderWindow()->getHeight(), unsigned(std::lround(90 * ratio)));
     paint();
     EXPECT_EQ(frame().getWidth(), unsigned(std::lround(200 * ratio)));
+}
+
+TEST_F(View3DWidget, aPaintWhileThePictureIsValidDrawsNothingUnlessAFrameIsAskedForOrThePictureWasLost) {
+    int frames = 0;
+    CShownFramesQt::setListener([&](QWidget* view) { frames += view == widget.get(); });
+    paint();
+    QApplication::processEvents();
+    // Whatever the widget's appearing exposed is drawn over now.
+    widget->drawFrameNow();
+    const unsigned width = controller->getRenderWindow()->getWidth(), height = controller->getRenderWindow()->getHeight();
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        int frames;
+    };
+    QWidget cover(nullptr, Qt::ToolTip);
+    const Case cases[] = {
+        {"the toolkit's own paint", [&] { widget->repaint(); }, 0},
+        {"the render window kept at its size", [&] {
+             controller->windowResized(width, height);
+             widget->repaint();
+         }, 0},
+        {"a display request", [&] { widget->setNeedsDisplay(); widget->repaint(); }, 1},
+        {"an invalid picture", [&] { controller->invalidateView(); QApplication::processEvents(); }, 1},
+        {"a frame forced", [&] { widget->drawFrameNow(); }, 1},
+        {"the render window at another size", [&] {
+             controller->windowResized(width - 10, height);
+             QApplication::processEvents();
+         }, 1},
+        {"a window over the view that goes", [&] {
+             const int exposes = widget->getExposeCount();
+             cover.setGeometry(QRect(widget->mapToGlobal(QPoint(10, 10)), QSize(60, 40)));
+             cover.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+             cover.hide();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return widget->getExposeCount() > exposes; }, 15000));
+             QApplication::processEvents();
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = frames;
+        c.ask();
+        EXPECT_EQ(frames - before, c.frames);
+        EXPECT_FALSE(controller->needsRedraw());
+    }
+    CShownFramesQt::setListener(nullptr);
 }
 
 TEST_F(View3DWidget, aDrawInsideADrawOfTheSameProjectIsRefusedAndTheViewStaysInvalid) {

@@ -96,7 +96,7 @@ struct InspectorEnvironment : quillobench::BenchShell {
         while (plan && plan->getComingDrawingLayer() && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         window->get2DView()->repaint();
-        window->get3DView()->repaint();
+        window->get3DView()->drawFrameNow();
     }
 
     bool started = false;

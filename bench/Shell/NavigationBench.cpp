@@ -82,7 +82,7 @@ NavigationEnvironment& environment() {
 
 // The 3D view drawn now, as its next paint would.
 void draw(quillo::I3DViewMain& view) {
-    view.repaint();
+    view.drawFrameNow();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

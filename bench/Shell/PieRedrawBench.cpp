@@ -68,7 +68,7 @@ struct PieEnvironment : quillobench::BenchWindow {
         while (plan && plan->getComingDrawingLayer() && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         window->get2DView()->repaint();
-        window->get3DView()->repaint();
+        window->get3DView()->drawFrameNow();
     }
 
     quillotest::TemporaryFolder folder;

@@ -108,7 +108,7 @@ void drawBoth(quillo::IMainWindow& window) {
     while (plan && plan->getComingDrawingLayer() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     window.get2DView()->repaint();
-    window.get3DView()->repaint();
+    window.get3DView()->drawFrameNow();
 }
 
 void BM_QuitWithTheHomeOpen(benchmark::State& state) {

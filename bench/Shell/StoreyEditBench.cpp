@@ -135,7 +135,7 @@ struct EditWindow {
     void drawBoth() {
         waitForPlanContent(*window);
         window->get2DView()->repaint();
-        window->get3DView()->repaint();
+        window->get3DView()->drawFrameNow();
     }
     bool ready() const { return window && page; }
 
@@ -239,7 +239,7 @@ void BM_TypedThicknessToBothViewsDrawn(benchmark::State& state) {
         edit->window->get2DView()->repaint();
         plan += double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
-        edit->window->get3DView()->repaint();
+        edit->window->get3DView()->drawFrameNow();
         view3D += double(clock.nsecsElapsed()) / 1e6;
     }
     const double n = double(state.iterations());

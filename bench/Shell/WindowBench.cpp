@@ -77,7 +77,7 @@ bool drawBoth(quillo::IMainWindow& window) {
     while (plan && plan->getComingDrawingLayer() && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     window.get2DView()->repaint();
-    window.get3DView()->repaint();
+    window.get3DView()->drawFrameNow();
     return waited.elapsed() < 20000;
 }
 
@@ -127,7 +127,7 @@ void openToFirstFrames(benchmark::State& state, const std::string& path) {
         planned += double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         window->get2DView()->repaint();
-        window->get3DView()->repaint();
+        window->get3DView()->drawFrameNow();
         painted += double(clock.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         clock.restart();

@@ -1,7 +1,9 @@
 // The 3D view of a large furnished home at rest: a storey of 544 walls and 1,000 pieces of shipped
 // library furniture opened with the plan and the 3D view, left until its frames stop (how long
-// that takes is reported), then the frames the 3D view draws per second over 10 s in which nothing
-// changes. A view at rest draws none. Needs an X server.
+// that takes, when its first frame showed after the open began and how long the engine drew it
+// are reported), then the frames the 3D view draws per second over 10 s in which nothing
+// changes. A view at rest draws none. Last, how long the engine draws the same picture again.
+// Needs an X server.
 
 #include "bench/BenchMain.h"
 #include "bench/BenchLibraryPiece.h"
@@ -19,6 +21,7 @@
 #include "Core/Qt/CXPasteboardQt.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/App/MyDocument.h"
@@ -130,10 +133,26 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     }
     QWidget* view3D = nullptr;
     int frames = 0;
-    CShownFramesQt::setListener([&](QWidget* view) { frames += view == view3D; });
+    QElapsedTimer opened;
+    qint64 firstFrame = -1;
+    int64_t firstDraw = -1, redraw = -1;
+    CShownFramesQt::setListener([&](QWidget* view) {
+        // The first frame may come while the document opens, before its view is known.
+        if (view3D ? view != view3D : !dynamic_cast<quillo::I3DView*>(view))
+            return;
+        ++frames;
+        if (firstFrame < 0) {
+            firstFrame = opened.elapsed();
+            const auto* host = dynamic_cast<quillo::I3DView*>(view);
+            firstDraw = host && host->getViewResourcer() ? host->getViewResourcer()->getLastDrawTime() : -1;
+        }
+    });
     double settled = 0, drawnWhileSettling = 0, atRest = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        opened.start();
+        firstFrame = -1;
+        frames = 0;
         quillo::MyDocument* document = env.app->openDocument(env.path);
         quillo::IMainWindow* window = document ? document->getMainWindowController() : nullptr;
         if (!window) {
@@ -141,7 +160,6 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
             break;
         }
         view3D = window->get3DView();
-        frames = 0;
         QElapsedTimer settling;
         settling.start();
         // Settled: no frame for two seconds, or two minutes gone.
@@ -161,6 +179,11 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
         runFor(10000);
         atRest = frames / 10.0;
         state.PauseTiming();
+        // The same picture drawn once more, everything loaded and made: the scene's own cost.
+        if (auto* host = dynamic_cast<quillo::I3DView*>(view3D)) {
+            host->drawFrameNow();
+            redraw = host->getViewResourcer() ? host->getViewResourcer()->getLastDrawTime() : -1;
+        }
         document->updateChangeCount(2);
         env.app->closeAllDocuments();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -171,6 +194,10 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["frames_per_s"] = atRest;
     state.counters["settled_s"] = settled;
     state.counters["settling_frames"] = drawnWhileSettling;
+    state.counters["first_frame_s"] = double(firstFrame) / 1000.0;
+    // The engine's frame alone, most of it the GL driver's.
+    state.counters["first_draw_s"] = double(firstDraw) / 1e6;
+    state.counters["redraw_s"] = double(redraw) / 1e6;
     state.counters["walls"] = env.walls;
     state.counters["pieces"] = env.pieces;
     state.SetLabel(env.piece);

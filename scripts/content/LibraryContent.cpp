@@ -1,13 +1,18 @@
 // Writes the object library of the content bundle: the furniture of a set of OBJ models (the
 // checked-in list names the models taken, with their GUIDs, categories and names) and the building
-// elements the project generates. Each object becomes a mesh in "Meshes", its materials (hidden,
-// read-only) with the model's textures, a record with its product document in "Library/Items",
-// and a place in the bundle's "CategoriesTree.xml"; "Library/Vendors.xml" credits the set.
+// elements the project generates. Each object becomes a mesh in "Meshes" (a heavy one with its
+// reduction beside it, the ".lod" file the 3D view draws while the piece is small), its materials
+// (hidden, read-only) with the model's textures, a record with its product document in
+// "Library/Items", and a place in the bundle's "CategoriesTree.xml"; "Library/Vendors.xml"
+// credits the set.
 //
 // Usage: quillo_content --library <furniture.tsv> <model set (zip)> <bundle folder>
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
+#include <MeshLodGenerator/OgreLod0Stripifier.h>
+#include <MeshLodGenerator/OgreLodConfig.h>
+#include <MeshLodGenerator/OgreMeshLodGenerator.h>
 #include <tiny_obj_loader.h>
 #include <unzip.h>
 
@@ -34,8 +39,10 @@
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
+#include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
@@ -639,6 +646,35 @@ std::vector<Element> buildingElements() {
     return elements;
 }
 
+size_t triangleCount(const Ogre::Mesh& mesh) {
+    size_t count = 0;
+    for (const Ogre::SubMesh* sub : mesh.getSubMeshes())
+        count += sub->indexData ? sub->indexData->indexCount / 3 : 0;
+    return count;
+}
+
+// Writes the reduction that the 3D view draws for a piece small on screen beside its mesh, as the
+// library's loader would make it on first use, when the mesh is heavy enough to get one and the
+// reduction leaves out a tenth of its triangles at least (a copy of the whole would only cost):
+// true when it was written.
+bool writeReduction(const Ogre::MeshPtr& mesh, const fs::path& meshes) {
+    Ogre::MeshPtr copy = mesh->clone(mesh->getName() + ".lod");
+    Ogre::LodConfig config;
+    bool written = false;
+    if (LodMeshLoader::getLodConfig(config, copy, Lod0Setting(ELM_None, -1.0f))) {
+        Ogre::MeshLodGenerator::getSingleton().generateLodLevels(config);
+        Ogre::Lod0Stripifier().StripLod0Vertices(copy, false);
+        const size_t whole = triangleCount(*mesh), reduced = triangleCount(*copy);
+        written = reduced * 10 <= whole * 9;
+        if (written)
+            CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string());
+        std::printf("%s: %zu of %zu triangles kept, %s\n", mesh->getName().c_str(), reduced, whole,
+                    written ? "stored" : "not worth storing");
+    }
+    Ogre::MeshManager::getSingleton().remove(copy);
+    return written;
+}
+
 // The element's product: a column of the shaft mesh, or an opening holding the filling.
 CObjPointer<CProduct> elementProduct(CBuildingStorey* storey, const Element& element, const std::string& mesh) {
     if (element.kind == ECI_Column)
@@ -744,6 +780,9 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
                 result = 1;
                 continue;
             }
+            std::error_code stale;
+            fs::remove(bundle / "Meshes" / (mesh->getName() + ".lod"), stale);
+            writeReduction(mesh, bundle / "Meshes");
             CObjPointer<CFurniture> furniture =
                 CFurniture::createImpl(storey, mesh->getName(), mesh, CPlacement(), std::string(), 1.0f, false);
             furniture->setCustomName(row.name);

@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CLight.h"
@@ -260,6 +261,7 @@ bool CElement::setEntityMaterial(int index, const std::string& name) {
         return false;
     try {
         entity->setMaterialName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        LodMeshLoader::matchReducedEntities(entity);
     } catch (const Ogre::Exception& e) {
         logEngineException(__FILE__, __LINE__, &e);
     } catch (...) {
@@ -325,6 +327,7 @@ void CElement::createEntities(bool withShadows) {
             entity->setCastShadows(withShadows && !(getOptionFlags() & OF_ExcludedFromWorldBoxes) &&
                                    CRepresentItem3D::isVolumeShadowCompatible(mesh));
             bindToMovableObject(entity, this);
+            LodMeshLoader::matchReducedEntities(entity);
             invalidateAutoRepresentation(true);
         } catch (const Ogre::Exception& e) {
             logEngineException(__FILE__, __LINE__, &e);

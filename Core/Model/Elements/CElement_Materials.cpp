@@ -2,6 +2,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialShadowSwitch.h"
 #include "Core/Model/Project/CProject.h"
@@ -207,8 +208,10 @@ bool CElement::setSubEntityMaterial(Ogre::SubEntity* subEntity, const std::strin
             wanted = name + "/no_cull";
             CMaterialOrganizer::cloneMaterialWithNoCulling(name, wanted);
         }
-        if (subEntity->getMaterialName() != wanted)
+        if (subEntity->getMaterialName() != wanted) {
             subEntity->setMaterialName(wanted, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+            LodMeshLoader::matchReducedEntities(subEntity->getParent());
+        }
         const Ogre::MaterialPtr material = findMaterial(wanted);
         Ogre::SubMesh* subMesh = subEntity->getSubMesh();
         if (!isKindOf(ECI_BuildingElement) && material && subMesh) {

@@ -93,7 +93,7 @@ protected:
         window->setMainWindowViewMode(3, false);
         quillo::I3DView* view = window->get3DView();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
-        view->repaint();
+        view->drawFrameNow();
         QApplication::processEvents();
         return window;
     }

@@ -226,7 +226,7 @@ TEST_F(LibraryMeshWindow, aHeavyMeshWithTheLodFlagShowsItsReducedMeshIn3DAndStor
     node->setPosition(4.0f, 2.0f, 6.0f);
     node->lookAt(Ogre::Vector3(4.0f, 3.0f, 0.0f), Ogre::Node::TS_WORLD);
     view->getViewResourcer()->invalidateView();
-    view->repaint();
+    view->drawFrameNow();
     runLoopUntil([&] { return !view->getViewResourcer()->needsRedraw(); }, 5000);
     const QImage shot = onScreen(*view);
     ASSERT_FALSE(shot.isNull());

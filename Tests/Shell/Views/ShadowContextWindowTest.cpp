@@ -42,7 +42,7 @@ protected:
         window->setMainWindowViewMode(IMainWindow::kView3D, false);
         quillo::I3DView* view = window->get3DView();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizeSettling(); }, 15000));
-        view->repaint();
+        view->drawFrameNow();
         QApplication::processEvents();
         return window;
     }
@@ -66,8 +66,8 @@ TEST_F(ShadowContextWindow, closingTheWindowThatDrewFirstLeavesTheOtherViewsShad
     IMainWindow* second = openWindowWith3D();
     ASSERT_NE(first->get3DView(), nullptr);
     ASSERT_NE(second->get3DView(), nullptr);
-    first->get3DView()->repaint();
-    second->get3DView()->repaint();
+    first->get3DView()->drawFrameNow();
+    second->get3DView()->drawFrameNow();
     QApplication::processEvents();
 
     void* primary = contextOf(CView3DResourcer::getFirst3DRenderWindow());
@@ -83,15 +83,15 @@ TEST_F(ShadowContextWindow, closingTheWindowThatDrewFirstLeavesTheOtherViewsShad
 
     // The shadow pass of this draw ran into the closed window's context and crashed.
     quillo::I3DView* view = second->get3DView();
-    view->repaint();
+    view->drawFrameNow();
     QApplication::processEvents();
     EXPECT_NE(view->getViewResourcer(), nullptr);
     expectShadowTexturesIn(second->getProject(), primary);
 
     // A document opened afterwards draws too.
     IMainWindow* third = openWindowWith3D();
-    third->get3DView()->repaint();
-    view->repaint();
+    third->get3DView()->drawFrameNow();
+    view->drawFrameNow();
     QApplication::processEvents();
     expectShadowTexturesIn(third->getProject(), primary);
 }

@@ -100,7 +100,7 @@ TEST_F(CameraWindow, jumpingToAChairFramesItAndThePlanConeFollows) {
                 1.0f, 1e-3f);
     // The centre shows the seat, a corner the background.
     view->getViewResourcer()->invalidateView();
-    view->repaint();
+    view->drawFrameNow();
     settle(window);
     const QImage shot = onScreen(*view);
     ASSERT_FALSE(shot.isNull());

@@ -128,7 +128,7 @@ TEST_F(TreeMaterialWindow, aMaterialGivenThroughTheTreeToOneRegionShowsOnItAlone
     ASSERT_GT(camera->getDerivedDirection().dotProduct((target - eye).normalisedCopy()), 0.99f);
     const auto probe = [&](const Ogre::Vector3& point) {
         view->getViewResourcer()->invalidateView();
-        view->repaint();
+        view->drawFrameNow();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         QTest::qWait(100);

@@ -406,7 +406,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     if (I3DView* view = window->get3DView()) {
         while (view->isResizeSettling() && waited.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        view->repaint();
+        view->drawFrameNow();
     }
     if (QWidget* view = window->get2DView())
         view->repaint();

@@ -241,8 +241,9 @@ bool I3DView::eventFilter(QObject* watched, QEvent* event) {
 
 void I3DView::resizeEvent(QResizeEvent* event) {
     // The first resize of a run starts a live resize: the controller draws cheaply until no resize
-    // came for a while.
-    if (!m_liveResizing && m_viewResourcer && isVisible()) {
+    // came for a while. A view that has not drawn yet, as while its window appears, draws its first
+    // frame whole rather than once plain and once more whole.
+    if (!m_liveResizing && m_viewResourcer && isVisible() && m_viewResourcer->hasDrawnToWindow()) {
         m_liveResizing = true;
         setResizing(true);
     }
