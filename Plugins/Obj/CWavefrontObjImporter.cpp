@@ -253,6 +253,36 @@ float CWavefrontObjImporter::unitScale(const std::string& modelUnits) {
     return 1.0f;
 }
 
+Ogre::Vector3 CWavefrontObjImporter::vertexBoxSize(const std::string& path) {
+    bool sized = false;
+    const uint64_t size = fileSize(path, sized);
+    if (!sized || size > kLargestFileSize)
+        return Ogre::Vector3::ZERO;
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return Ogre::Vector3::ZERO;
+    // Only the positions are taken: no material library is opened and no face is kept.
+    Ogre::AxisAlignedBox box;
+    tinyobj::callback_t callback;
+    callback.vertex_cb = [](void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
+        const Ogre::Vector3 point(x, y, z);
+        if (finitePoint(point))
+            static_cast<Ogre::AxisAlignedBox*>(user)->merge(point);
+    };
+    std::string warn, err;
+    LineElementFilter filter(stream);
+    std::istream filtered(&filter);
+    try {
+        tinyobj::LoadObjWithCallback(filtered, callback, &box, nullptr, &warn, &err);
+    } catch (const std::exception&) {
+        return Ogre::Vector3::ZERO;
+    }
+    if (!box.isFinite())
+        return Ogre::Vector3::ZERO;
+    const Ogre::Vector3 extent = box.getSize();
+    return finitePoint(extent) ? extent : Ogre::Vector3::ZERO;
+}
+
 std::vector<std::array<uint32_t, 3>> CWavefrontObjImporter::triangulatePolygon(const std::vector<Ogre::Vector3>& points) {
     std::vector<std::array<uint32_t, 3>> triangles;
     const size_t n = points.size();

@@ -445,6 +445,28 @@ TEST_F(WavefrontObjImport, upAxisAndUnitsPlaceTheMesh) {
     }
 }
 
+// What the import panel measures to propose a unit: the box of the finite vertices in file units.
+TEST(WavefrontObjMeasure, theVertexBoxIsOfTheFiniteVerticesInFileUnits) {
+    TemporaryFolder folder;
+    const struct {
+        const char* text;
+        Ogre::Vector3 size;
+    } cases[] = {
+        {"v -100 0 5\nv 100 50 -20\nf 1 2 1\n", {200, 50, 25}},
+        {"v 0 0 0\nv nan 1 1\nv 2 inf 0\nv 3 4 5\n", {3, 4, 5}},
+        {"v 1 1 1\n", {0, 0, 0}},
+        {"f 1 2 3\nvn 0 0 1\n", {0, 0, 0}},
+        {"", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(folder.path() / "model.obj", c.text);
+        EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "model.obj").string()), c.size);
+    }
+    EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "missing.obj").string()), Ogre::Vector3::ZERO);
+    EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize(folder.path().string()), Ogre::Vector3::ZERO) << "a folder";
+}
+
 TEST_F(WavefrontObjImport, backFacesWidenTheIndicesByTheDoubledCount) {
     TemporaryFolder folder;
     // 40,000 distinct vertices: narrow alone, wide once doubled for the back faces.
