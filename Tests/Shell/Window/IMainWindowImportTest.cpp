@@ -552,14 +552,19 @@ std::string boxFbx(const std::string& path, float unit) {
     return path;
 }
 
-// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor), or in the
-// panel's unit where the file declares none (OBJ), and square to the plan: its plan bounds are its
-// own length and depth, not those of a turned box. Whatever the format, the middle of its plan
-// bounds stands on the point it was imported at and its underside on the storey's floor.
+// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor, 3D Studio's
+// master scale), or in the panel's unit where the file declares none (OBJ), and square to the plan:
+// its plan bounds are its own length and depth, not those of a turned box. Whatever the format,
+// the middle of its plan bounds stands on the point it was imported at and its underside on the
+// storey's floor.
 TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
     quillo::registerImportPlugins();
     // The build's generated chair in FBX is written in centimetres, 0.45 x 0.45 x 0.95 m.
     const auto chairFbx = [](const std::string&, float) { return std::string(QUILLO_TEST_MODELS_DIR "/chair.fbx"); };
+    // The build's generated 3D Studio box of 10 units whose master scale makes a unit one inch.
+    const auto inches3ds = [](const std::string&, float) {
+        return std::string(QUILLO_TEST_MODELS_3DS_DIR "/master_scale_1.3ds");
+    };
     const struct {
         const char* name;
         std::string (*write)(const std::string&, float);
@@ -576,6 +581,7 @@ TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
         {"chair.fbx", chairFbx, 0.01f, "1 m", 0.45f, 0.45f, 0.95f},
         {"metres.fbx", boxFbx, 1.0f, "1 mm"},
         {"inches.fbx", boxFbx, 0.0254f, "1 m"},
+        {"master_scale_1.3ds", inches3ds, 0.0254f, "1 m", 0.254f, 0.254f, 0.254f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
