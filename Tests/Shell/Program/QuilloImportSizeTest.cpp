@@ -163,23 +163,20 @@ protected:
         return text.startsWith("text=") ? text.mid(5).toStdString() : "no units field: " + printed.all().toStdString();
     }
 
-    // Return in the name field imports; OK in the type dialog puts the model into the plan. Waits
-    // for the 3D view to draw it and answers the screen then.
+    // Return in the name field imports; OK in the type dialog puts the model into the plan. The
+    // screen once the 3D view has drawn a frame after the OK, which the model is in.
     QImage importAndPlace(Printed& printed) {
-        const int drawn = printed.framesDrawn("3d");
         printed.mark();
         pressKeysInWindow({"Return"}, kPanel);
         const QRect ok = printed.rect("TypeAndRepresentation/TnROK", 30000);
         EXPECT_FALSE(ok.isEmpty()) << printed.all().toStdString();
         if (ok.isEmpty())
             return QImage();
+        const int drawn = printed.framesDrawn("3d");
         EXPECT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
         XWindowFrame dialog;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !findXWindow("Type & Representation", 0, dialog); }, 10000));
         EXPECT_TRUE(printed.waitForFrameDrawn("3d", drawn));
-        const int settled = printed.framesDrawn("3d");
-        // A frame after the dialog went, drawn with the model in place.
-        printed.waitForFrameDrawn("3d", settled, 5000);
         return screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height));
     }
 
