@@ -33,6 +33,7 @@
 #include <fstream>
 #include <limits>
 #include <streambuf>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -258,9 +259,17 @@ Ogre::Vector3 CWavefrontObjImporter::vertexBoxSize(const std::string& path) {
     const uint64_t size = fileSize(path, sized);
     if (!sized || size > kLargestFileSize)
         return Ogre::Vector3::ZERO;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return Ogre::Vector3::ZERO;
+    // The panel measures as the user picks: the lines of the file's first part, up to its last
+    // whole line, stand for a larger file.
+    std::string text(size_t(std::min<uint64_t>(size, kLargestMeasuredPart)), '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(file.gcount()));
+    if (size > text.size())
+        text.resize(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+    std::istringstream stream(text);
     // Only the positions are taken: no material library is opened and no face is kept.
     Ogre::AxisAlignedBox box;
     tinyobj::callback_t callback;

@@ -463,6 +463,20 @@ TEST(WavefrontObjMeasure, theVertexBoxIsOfTheFiniteVerticesInFileUnits) {
         write(folder.path() / "model.obj", c.text);
         EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "model.obj").string()), c.size);
     }
+    // Of a larger file, the whole lines of its first part: a vertex cut at the part's end is not
+    // read short, and vertices past it are not read.
+    {
+        std::string large = "v 0 0 0\nv 1 1 1\n";
+        const size_t cut = size_t(CWavefrontObjImporter::kLargestMeasuredPart) - 5;
+        const std::string comment = "# " + std::string(78, 'x') + "\n";
+        while (large.size() + 2 * comment.size() < cut)
+            large += comment;
+        large += "#" + std::string(cut - large.size() - 2, 'x') + "\n";
+        // "v 500" ends the first part.
+        large += "v 500 500 500\nv 900 900 900\n";
+        write(folder.path() / "large.obj", large);
+        EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "large.obj").string()), Ogre::Vector3(1, 1, 1));
+    }
     EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "missing.obj").string()), Ogre::Vector3::ZERO);
     EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize(folder.path().string()), Ogre::Vector3::ZERO) << "a folder";
 }
