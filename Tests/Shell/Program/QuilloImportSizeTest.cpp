@@ -91,11 +91,12 @@ protected:
         {
             CProject project(nullptr);
             showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
-            // The 3D view looks north at the import point from 7 m away.
+            // The 3D view looks north-east across the plan, where an import lands: the model stays
+            // square to the plan all the same.
             if (CViewContext* context = project.getViewContext(MODEL_VIEW))
                 context->setCameraPositionAndOrientation(
-                    Ogre::Vector3(0.0f, -7.0f, 2.5f), Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z) *
-                                                          Ogre::Quaternion(Ogre::Degree(15), Ogre::Vector3::UNIT_Y));
+                    Ogre::Vector3(-5.0f, -5.0f, 2.5f), Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_Z) *
+                                                           Ogre::Quaternion(Ogre::Degree(15), Ogre::Vector3::UNIT_Y));
             ASSERT_FALSE(writeZippedDocument(project, m_path).empty());
         }
         int status = -1;
