@@ -210,6 +210,11 @@ public:
     static void setImportedProductName(const std::string& path, CProduct* product);
     // Moves each 3D item so that the centring point of its placed mesh box is its origin.
     static void alignAndSetProductOrigin(CProduct* product, short centering);
+    // Moves the furniture's origin to the middle of its model's plan bounds, on the model's
+    // underside, leaving the model (and its lights) where they stand: an imported model is then
+    // placed by its footprint's centre, whatever origin its file had. False, with nothing changed,
+    // for a product that is no furniture, has no finite bounds or already has that origin.
+    static bool moveOriginToFootprintCentre(CProduct* furniture);
 
     // --- Buffer fillers ---
     // Eight floats: position, normal (negated with `flipNormal`), u and v negated.

@@ -126,6 +126,28 @@ void CBaseImporter::alignAndSetProductOrigin(CProduct* product, short centering)
     }
 }
 
+bool CBaseImporter::moveOriginToFootprintCentre(CProduct* furniture) {
+    if (!furniture || !furniture->isKindOf(ECI_Furniture))
+        return false;
+    const Ogre::AxisAlignedBox box = furniture->getLocalAABB(0);
+    if (!box.isFinite())
+        return false;
+    const Ogre::Vector3 anchor = CCentering(4, box.getMinimum(), box.getMaximum()).getPoint();
+    if (anchor.squaredLength() < 1e-12f)
+        return false;
+    // The items move by the anchor in the product's frame, the product by the same step in its
+    // parent's; the lights hang in the first item's space and go with it.
+    const Ogre::Vector3 origin = furniture->getPlacement().get3DTransform() * anchor;
+    for (CRepresentItem3D* item : modelItemsOf(*furniture))
+        item->setPlacement(item->getPosition() - anchor, item->getOrientation(), item->getScale());
+    furniture->setPlacementData(CPlacement(origin, furniture->getDirection(), furniture->getScale()));
+    // The plan and elevation symbols are framed by the model's box, which moved in the frame.
+    furniture->setStateFlags(CProduct::SF_Representation2DBoundsInvalid);
+    furniture->updateRepresentation2DBoundsIfInvalid();
+    furniture->invalidate2DBoundBox();
+    return true;
+}
+
 void CBaseImporter::FillOgreVertexInfoBuffer(float*& cursor, const Ogre::Vector3& position, const Ogre::Vector3& normal,
                                              const Ogre::Vector2& uv, bool flipNormal) {
     const float sign = flipNormal ? -1.0f : 1.0f;

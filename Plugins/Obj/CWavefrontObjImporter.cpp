@@ -33,6 +33,7 @@
 #include <fstream>
 #include <limits>
 #include <streambuf>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -251,6 +252,44 @@ float CWavefrontObjImporter::unitScale(const std::string& modelUnits) {
         std::isfinite(scale) && scale > 0.0f)
         return scale;
     return 1.0f;
+}
+
+Ogre::Vector3 CWavefrontObjImporter::vertexBoxSize(const std::string& path) {
+    bool sized = false;
+    const uint64_t size = fileSize(path, sized);
+    if (!sized || size > kLargestFileSize)
+        return Ogre::Vector3::ZERO;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return Ogre::Vector3::ZERO;
+    // The panel measures as the user picks: the lines of the file's first part, up to its last
+    // whole line, stand for a larger file.
+    std::string text(size_t(std::min<uint64_t>(size, kLargestMeasuredPart)), '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(file.gcount()));
+    if (size > text.size())
+        text.resize(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+    std::istringstream stream(text);
+    // Only the positions are taken: no material library is opened and no face is kept.
+    Ogre::AxisAlignedBox box;
+    tinyobj::callback_t callback;
+    callback.vertex_cb = [](void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
+        const Ogre::Vector3 point(x, y, z);
+        if (finitePoint(point))
+            static_cast<Ogre::AxisAlignedBox*>(user)->merge(point);
+    };
+    std::string warn, err;
+    LineElementFilter filter(stream);
+    std::istream filtered(&filter);
+    try {
+        tinyobj::LoadObjWithCallback(filtered, callback, &box, nullptr, &warn, &err);
+    } catch (const std::exception&) {
+        return Ogre::Vector3::ZERO;
+    }
+    if (!box.isFinite())
+        return Ogre::Vector3::ZERO;
+    const Ogre::Vector3 extent = box.getSize();
+    return finitePoint(extent) ? extent : Ogre::Vector3::ZERO;
 }
 
 std::vector<std::array<uint32_t, 3>> CWavefrontObjImporter::triangulatePolygon(const std::vector<Ogre::Vector3>& points) {

@@ -61,6 +61,12 @@ public:
     // The uniform scale of a model unit text such as "1 mm", "mm" or "2.54 cm": its length in
     // metres; 1 for an empty text or one that is no length.
     static float unitScale(const std::string& modelUnits);
+    // The size of the box around the file's vertices, in the file's own units: what the model
+    // measures before any unit is given to it. Only the whole lines of the first
+    // kLargestMeasuredPart bytes are read. Zero for a file that is missing, over the size limit
+    // or without a finite vertex there.
+    static Ogre::Vector3 vertexBoxSize(const std::string& path);
+    static constexpr uint64_t kLargestMeasuredPart = 16ull * 1024 * 1024;
 
     // The bounds of every mesh made by the last import, in file units.
     const Ogre::AxisAlignedBox& totalBox() const { return m_totalBox; }

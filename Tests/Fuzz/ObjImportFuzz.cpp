@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = quillofuzz::writeScratchFile(
         "fuzz.obj", reinterpret_cast<const uint8_t*>(model.data()), model.size());
     quillofuzz::writeScratchFile("fuzz.mtl", reinterpret_cast<const uint8_t*>(library.data()), library.size());
+    // What the import panel measures of a named file.
+    (void)CWavefrontObjImporter::vertexBoxSize(path);
     CProject project(nullptr, CProject::SKY_None);
     CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(PLAN_VIEW);
     if (!structure)

@@ -445,6 +445,42 @@ TEST_F(WavefrontObjImport, upAxisAndUnitsPlaceTheMesh) {
     }
 }
 
+// What the import panel measures to propose a unit: the box of the finite vertices in file units.
+TEST(WavefrontObjMeasure, theVertexBoxIsOfTheFiniteVerticesInFileUnits) {
+    TemporaryFolder folder;
+    const struct {
+        const char* text;
+        Ogre::Vector3 size;
+    } cases[] = {
+        {"v -100 0 5\nv 100 50 -20\nf 1 2 1\n", {200, 50, 25}},
+        {"v 0 0 0\nv nan 1 1\nv 2 inf 0\nv 3 4 5\n", {3, 4, 5}},
+        {"v 1 1 1\n", {0, 0, 0}},
+        {"f 1 2 3\nvn 0 0 1\n", {0, 0, 0}},
+        {"", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(folder.path() / "model.obj", c.text);
+        EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "model.obj").string()), c.size);
+    }
+    // Of a larger file, the whole lines of its first part: a vertex cut at the part's end is not
+    // read short, and vertices past it are not read.
+    {
+        std::string large = "v 0 0 0\nv 1 1 1\n";
+        const size_t cut = size_t(CWavefrontObjImporter::kLargestMeasuredPart) - 5;
+        const std::string comment = "# " + std::string(78, 'x') + "\n";
+        while (large.size() + 2 * comment.size() < cut)
+            large += comment;
+        large += "#" + std::string(cut - large.size() - 2, 'x') + "\n";
+        // "v 500" ends the first part.
+        large += "v 500 500 500\nv 900 900 900\n";
+        write(folder.path() / "large.obj", large);
+        EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "large.obj").string()), Ogre::Vector3(1, 1, 1));
+    }
+    EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "missing.obj").string()), Ogre::Vector3::ZERO);
+    EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize(folder.path().string()), Ogre::Vector3::ZERO) << "a folder";
+}
+
 TEST_F(WavefrontObjImport, backFacesWidenTheIndicesByTheDoubledCount) {
     TemporaryFolder folder;
     // 40,000 distinct vertices: narrow alone, wide once doubled for the back faces.

@@ -203,12 +203,9 @@ void UIController::moveJustImportedObjectToVisibleArea(const CObjPointer<CProduc
     CView3DResourcer* view = getView3DResourcer();
     const Ogre::Camera* camera = view ? view->getViewCamera() : nullptr;
     if (is3DViewVisible() && camera) {
+        // The object keeps its own turn, square to the plan unless its file turned it: turning it
+        // to the camera's heading set every import askew under a camera looking across the plan.
         const Ogre::Vector3 direction = camera->getDerivedDirection();
-        Ogre::Vector3 level(direction.x, direction.y, 0.0f);
-        if (level.normalise() > 1e-6f) {
-            const Ogre::Vector3 x = level.crossProduct(Ogre::Vector3::UNIT_Z);
-            product->orientTo(Ogre::Quaternion(x, level, Ogre::Vector3::UNIT_Z));
-        }
         const Ogre::AxisAlignedBox box = product->getGlobalAABB(0);
         if (!box.isFinite())
             return;

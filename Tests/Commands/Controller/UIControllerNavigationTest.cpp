@@ -129,26 +129,39 @@ TEST_F(Navigation, theCameraComesBackToStandingHeightUnlessItIsThere) {
     EXPECT_NEAR(p.camera().getDerivedPosition().x, 1.0f, 1e-4f);
 }
 
-TEST_F(Navigation, anImportedObjectLandsInSightAsIfItWereAtLeastStandingHeight) {
+// An imported object lands in front of the camera, keeping its own turn: square to the plan
+// under a camera that looks across it, turned only as far as its file turned it.
+TEST_F(Navigation, anImportedObjectLandsInSightAsIfItWereAtLeastStandingHeightKeepingItsTurn) {
     NavigationProject p;
     ASSERT_NE(p.view3D->getViewCamera(), nullptr);
     CObjPointer<CFurniture> small = p.addFurniture();
     small->setPlacementData(CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3(0.5f)));
-    AdditionalCameraParameters parameters;
-    // Looking along +Y in the model.
-    p.view3D->resetCameraTo(Ogre::Vector3(0, 0, 1.65f), Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z),
-                            parameters, true);
-    for (float fieldOfView : {1.0471976f, 0.0f}) {
+    const struct {
+        float heading, turn, fieldOfView;
+    } cases[] = {
+        {90.0f, 0.0f, 1.0471976f},
         // A field of view a document may carry outside (0, pi) counts as 60 degrees.
-        p.camera().setFOVy(Ogre::Radian(fieldOfView));
+        {90.0f, 0.0f, 0.0f},
+        {45.0f, 0.0f, 1.0471976f},
+        {135.0f, 30.0f, 1.0471976f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "heading " << c.heading << ", turn " << c.turn << ", fov " << c.fieldOfView);
+        AdditionalCameraParameters parameters;
+        p.view3D->resetCameraTo(Ogre::Vector3(0, 0, 1.65f), Ogre::Quaternion(Ogre::Degree(c.heading), Ogre::Vector3::UNIT_Z),
+                                parameters, true);
+        p.camera().setFOVy(Ogre::Radian(c.fieldOfView));
+        const Ogre::Quaternion turn(Ogre::Degree(c.turn), Ogre::Vector3::UNIT_Z);
         small->moveTo(Ogre::Vector3::ZERO, false);
-        small->orientTo(Ogre::Quaternion::IDENTITY);
+        small->orientTo(turn);
         p.controller->moveJustImportedObjectToVisibleArea(small);
+        EXPECT_GT(std::abs(small->getDirection().Dot(turn)), 1.0f - 1e-6f) << small->getDirection();
         const Ogre::AxisAlignedBox box = small->getGlobalAABB(0);
-        const float distance = 1.65f / std::tan(1.0471976f / 2.0f);
-        EXPECT_NEAR(box.getCenter().x, 0.0f, 1e-3f) << fieldOfView;
-        EXPECT_NEAR(box.getCenter().y, distance, 1e-3f) << fieldOfView;
-        EXPECT_NEAR(box.getMinimum().z, 0.0f, 1e-3f) << fieldOfView;
+        const float distance = std::max(box.getHalfSize().length(), 1.65f) / std::tan(1.0471976f / 2.0f);
+        const Ogre::Vector3 ahead = p.camera().getDerivedDirection() * distance;
+        EXPECT_NEAR(box.getCenter().x, ahead.x, 1e-3f);
+        EXPECT_NEAR(box.getCenter().y, ahead.y, 1e-3f);
+        EXPECT_NEAR(box.getMinimum().z, 0.0f, 1e-3f);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Core/Import/OgreXMLWriter.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Platform/FbxSdk/FbxSdk.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
@@ -517,13 +518,53 @@ std::string boxDae(const std::string& path, float unit) {
     return path;
 }
 
-// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor), or in the
-// panel's unit where the file declares none (OBJ), and square to the plan: its plan bounds are its
-// own length and depth, not those of a turned box.
+// The box again as an FBX scene, z up, whose unit is `unit` metres (its unit scale factor is the
+// unit in centimetres).
+std::string boxFbx(const std::string& path, float unit) {
+    using namespace fbxsdk;
+    FbxManager* manager = FbxManager::Create();
+    FbxIOSettings* settings = FbxIOSettings::Create(manager, "IOSRoot");
+    FbxScene* scene = FbxScene::Create(manager, "box");
+    scene->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::MayaZUp);
+    FbxSystemUnit fileUnit;
+    fileUnit.centimetres = 100.0 * double(unit);
+    scene->GetGlobalSettings().SetSystemUnit(fileUnit);
+    FbxMesh* mesh = FbxMesh::Create(manager, "box");
+    mesh->InitControlPoints(8);
+    for (int i = 0; i < 8; ++i)
+        mesh->GetControlPoints()[i] = FbxVector4(i & 1 ? 2.0 / unit : 0.0, i & 2 ? 1.0 / unit : 0.0, i & 4 ? 0.5 / unit : 0.0);
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& face : faces) {
+        mesh->BeginPolygon(0);
+        for (int k : face)
+            mesh->AddPolygon(k);
+        mesh->EndPolygon();
+    }
+    FbxNode* node = FbxNode::Create(manager, "box");
+    node->SetNodeAttribute(mesh);
+    node->AddMaterial(FbxSurfacePhong::Create(manager, "white"));
+    scene->GetRootNode()->AddChild(node);
+    FbxExporter* exporter = FbxExporter::Create(manager, "");
+    const bool written = exporter->Initialize(path.c_str(), 0, settings) && exporter->Export(scene);
+    manager->Destroy();
+    EXPECT_TRUE(written) << path;
+    return path;
+}
+
+// A model lands at the size its file declares (COLLADA's unit, FBX's unit scale factor, 3D Studio's
+// master scale), or in the panel's unit where the file declares none (OBJ), and square to the plan:
+// its plan bounds are its own length and depth, not those of a turned box. Whatever the format,
+// the middle of its plan bounds stands on the point it was imported at and its underside on the
+// storey's floor.
 TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
     quillo::registerImportPlugins();
     // The build's generated chair in FBX is written in centimetres, 0.45 x 0.45 x 0.95 m.
     const auto chairFbx = [](const std::string&, float) { return std::string(QUILLO_TEST_MODELS_DIR "/chair.fbx"); };
+    // The build's generated 3D Studio box of 10 units whose master scale makes a unit one inch.
+    const auto inches3ds = [](const std::string&, float) {
+        return std::string(QUILLO_TEST_MODELS_3DS_DIR "/master_scale_1.3ds");
+    };
     const struct {
         const char* name;
         std::string (*write)(const std::string&, float);
@@ -538,6 +579,9 @@ TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
         {"centimetres.dae", boxDae, 0.01f, "1 m"},
         {"inches.dae", boxDae, 0.0254f, "1 m"},
         {"chair.fbx", chairFbx, 0.01f, "1 m", 0.45f, 0.45f, 0.95f},
+        {"metres.fbx", boxFbx, 1.0f, "1 mm"},
+        {"inches.fbx", boxFbx, 0.0254f, "1 m"},
+        {"master_scale_1.3ds", inches3ds, 0.0254f, "1 m", 0.254f, 0.254f, 0.254f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,6 +604,9 @@ TEST_F(WindowImport, anImportedBoxLandsAtItsSizeWithItsEdgesAlongThePlanAxes) {
         const zelkcore::CXRect bound = box.get2DBound();
         EXPECT_NEAR(bound.size.width, c.width, 1e-3f);
         EXPECT_NEAR(bound.size.height, c.depth, 1e-3f);
+        EXPECT_NEAR(bound.origin.x + bound.size.width / 2, 3.0f, 1e-3f);
+        EXPECT_NEAR(bound.origin.y + bound.size.height / 2, 4.0f, 1e-3f);
+        EXPECT_NEAR(box.getWorldAABB(0).getMinimum().z, 0.0f, 1e-3f);
     }
 }
 
@@ -604,6 +651,80 @@ TEST_F(WindowImport, thePanelShowsTheOptionsOfTheFormatOfATypedName) {
     });
     EXPECT_FALSE(window->import3DObject());
     EXPECT_TRUE(chosen);
+}
+
+// An OBJ declares no unit: the panel's unit (metres) holds, but a model that read in metres would
+// stand larger than a house is proposed in centimetres, as each file is named; a unit the user
+// picked is kept whatever the file, and a proposed unit is not kept as the next panel's default.
+TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHouseInMetres) {
+    quillo::registerImportPlugins();
+    CSettings& settings = *CSettings::getSingleton();
+    const std::string storedUnits = settings.APGetImportModelUnitsStr();
+    settings.APSetImportModelUnits("");
+    IMainWindow* window = openWindow();
+    zelkcore::CSpatialStructure* structure = window->getProject()->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    boxObj(file("metres.obj"), 1.0f);
+    boxObj(file("centimetres.obj"), 0.01f);
+    // 31 units long: over the house in metres.
+    boxObj(file("long.obj"), 2.0f / 31.0f);
+    const auto typeName = [](QFileDialog& panel, const char* name) {
+        auto* field = panel.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, name);
+        QApplication::processEvents();
+    };
+    window->setImportFileChooser([&](QFileDialog& panel, quillo::IImport3DObjectAccessoryController& options) {
+        panel.setDirectory(QString::fromStdString(m_folder.path().string()));
+        panel.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        const struct {
+            const char* typed;
+            int units;
+        } cases[] = {
+            {"metres.obj", zelkcore::METERS},
+            {"centimetres.obj", zelkcore::CENTIMETERS},
+            {"metres.obj", zelkcore::METERS},
+            {"long.obj", zelkcore::CENTIMETERS},
+            {"missing.obj", zelkcore::CENTIMETERS},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            typeName(panel, c.typed);
+            EXPECT_EQ(options.modelUnitsTag(), c.units);
+            EXPECT_EQ(options.shownGroup(), options.modelUnitsPopup()->parentWidget());
+        }
+        // The user's pick holds over the next files.
+        options.setModelUnitsTag(zelkcore::MILLIMETERS);
+        typeName(panel, "metres.obj");
+        typeName(panel, "centimetres.obj");
+        EXPECT_EQ(options.modelUnitsTag(), int(zelkcore::MILLIMETERS));
+        return std::string();
+    });
+    EXPECT_FALSE(window->import3DObject());
+
+    window->setImportFileChooser([&](QFileDialog& panel, quillo::IImport3DObjectAccessoryController& options) {
+        EXPECT_EQ(options.modelUnitsTag(), int(zelkcore::METERS)) << "the proposal of the last panel is not kept";
+        panel.setDirectory(QString::fromStdString(m_folder.path().string()));
+        typeName(panel, "centimetres.obj");
+        EXPECT_TRUE(options.modelUnitsProposed());
+        return file("centimetres.obj");
+    });
+    ASSERT_TRUE(window->import3DObject());
+    auto* dialog = window->typeAndRepresentationDialog();
+    ASSERT_TRUE(dialog);
+    dialog->ok();
+    QApplication::processEvents();
+    const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0]->getWidth(), 2.0f, 1e-3f);
+    EXPECT_NEAR(placed[0]->getDepth(), 1.0f, 1e-3f);
+    EXPECT_NEAR(placed[0]->getHeight(), 0.5f, 1e-3f);
+    EXPECT_EQ(settings.APGetImportModelUnitsStr(), "");
+    settings.APSetImportModelUnits(storedUnits);
 }
 
 } // namespace

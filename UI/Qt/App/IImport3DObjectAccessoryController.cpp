@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Plugins/Obj/CWavefrontObjImporter.h"
 #include "UI/Qt/App/IAlert.h"
 
 #include <QCheckBox>
@@ -153,7 +154,9 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     const int unitTag = units.empty() ? int(METERS) : findModelUnitsPopupItemForUnitStr(units);
     if (unitTag == kCustomUnitTag)
         m_unitEditBoxStr = units;
-    setModelUnitsTag(unitTag);
+    showModelUnitsTag(unitTag);
+    m_ownModelUnitsTag = unitTag;
+    m_ownModelUnitsStr = units;
 
     connect(m_separate, &QCheckBox::toggled, m_separateMode, &QWidget::setEnabled);
     connect(m_fileType, &QComboBox::activated, this,
@@ -161,8 +164,15 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     connect(m_modelUnitsPopup, &QComboBox::activated, this,
             [this](int index) { setModelUnitsTag(m_modelUnitsPopup->itemData(index).toInt()); });
     connect(m_modelUnitsField, &QLineEdit::editingFinished, this, [this] {
-        if (!setUnitEditBoxStr(m_modelUnitsField->text().toStdString()))
+        const std::string typed = m_modelUnitsField->text().toStdString();
+        if (typed == m_unitEditBoxStr)
+            return;
+        if (setUnitEditBoxStr(typed)) {
+            m_modelUnitsChosen = true;
+            m_modelUnitsProposed = false;
+        } else {
             m_modelUnitsField->setText(QString::fromStdString(m_unitEditBoxStr));
+        }
     });
     connect(m_imageMode, &QComboBox::currentIndexChanged, this, [this] { updateGroups(); });
     connect(panel, &QFileDialog::currentChanged, this,
@@ -198,20 +208,36 @@ void IImport3DObjectAccessoryController::setImportFileTypeTagForPopup(int tag) {
 }
 
 void IImport3DObjectAccessoryController::panelSelectionDidChange(const std::string& path) {
-    if (m_importFileTypeTagForPopup != 0)
-        return;
     const std::string extension = uppered(CXFileManager::pathExtension(path));
-    if (extension.empty())
-        return;
-    // A name of no known format (one still being typed, say) keeps the options shown.
-    const std::vector<FilterItem>& items = filterItems();
-    for (size_t i = 1; i < items.size(); ++i) {
-        if (std::find(items[i].extensions.begin(), items[i].extensions.end(), extension) != items[i].extensions.end()) {
-            m_importFileTypeTag = items[i].tag;
-            updateGroups();
-            return;
+    if (m_importFileTypeTagForPopup == 0 && !extension.empty()) {
+        // A name of no known format (one still being typed, say) keeps the options shown.
+        const std::vector<FilterItem>& items = filterItems();
+        for (size_t i = 1; i < items.size(); ++i) {
+            if (std::find(items[i].extensions.begin(), items[i].extensions.end(), extension) !=
+                items[i].extensions.end()) {
+                m_importFileTypeTag = items[i].tag;
+                updateGroups();
+                break;
+            }
         }
     }
+    if (extension == "OBJ")
+        proposeModelUnitsFor(path);
+}
+
+void IImport3DObjectAccessoryController::proposeModelUnitsFor(const std::string& path) {
+    if (m_modelUnitsChosen || m_ownModelUnitsTag != int(METERS) || m_importFileTypeTag != 6)
+        return;
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile())
+        return;
+    if (path != m_measuredPath) {
+        const Ogre::Vector3 size = CWavefrontObjImporter::vertexBoxSize(path);
+        m_measuredPath = path;
+        m_measuredExtent = std::max({size.x, size.y, size.z});
+    }
+    m_modelUnitsProposed = m_measuredExtent > kLargestModelInMetres;
+    showModelUnitsTag(m_modelUnitsProposed ? int(CENTIMETERS) : m_ownModelUnitsTag);
 }
 
 bool IImport3DObjectAccessoryController::shouldEnablePath(const std::string& path) const {
@@ -252,6 +278,12 @@ int IImport3DObjectAccessoryController::findModelUnitsPopupItemForUnitStr(const 
 }
 
 void IImport3DObjectAccessoryController::setModelUnitsTag(int tag) {
+    m_modelUnitsChosen = true;
+    m_modelUnitsProposed = false;
+    showModelUnitsTag(tag);
+}
+
+void IImport3DObjectAccessoryController::showModelUnitsTag(int tag) {
     m_modelUnitsTag = tag;
     m_modelUnitsPopup->setCurrentIndex(std::max(0, m_modelUnitsPopup->findData(tag)));
     if (tag >= MILLIMETERS && tag <= FEET_INCHES_DECIMAL)

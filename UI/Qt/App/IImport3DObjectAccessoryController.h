@@ -58,8 +58,17 @@ public:
     bool isTextureSizeControlsHidden() const { return importImageModeTag() == 2; }
 
     int modelUnitsTag() const { return m_modelUnitsTag; }
-    // Units 0...7 put their text into the field; only the custom unit's field is editable.
+    // Units 0...7 put their text into the field; only the custom unit's field is editable. A unit
+    // set here is the user's choice: the panel proposes none over it.
     void setModelUnitsTag(int tag);
+    // A model file declares no unit. While the user has chosen none and the panel's own unit is
+    // metres, an OBJ file whose largest extent read in metres exceeds this many (it would stand
+    // larger than a house) is proposed in centimetres; any other file gets the panel's unit back.
+    static constexpr float kLargestModelInMetres = 30.0f;
+    // Whether the unit shown is one the panel proposed for the chosen file, and the unit text the
+    // panel started from, which the settings keep instead.
+    bool modelUnitsProposed() const { return m_modelUnitsProposed; }
+    const std::string& ownModelUnitsStr() const { return m_ownModelUnitsStr; }
     const std::string& unitEditBoxStr() const { return m_unitEditBoxStr; }
     // Replaces the text when it validates (with the alert).
     bool setUnitEditBoxStr(const std::string& text);
@@ -91,6 +100,8 @@ public:
 private:
     void updateGroups();
     void fillImageModes();
+    void showModelUnitsTag(int tag);
+    void proposeModelUnitsFor(const std::string& path);
 
     QFileDialog* m_panel = nullptr;
     QStackedWidget* m_groups = nullptr;
@@ -114,6 +125,14 @@ private:
     int m_importFileTypeTag = 0;
     int m_modelUnitsTag = 2;
     std::string m_unitEditBoxStr;
+    // The unit the panel started from, and whether the user has chosen one since.
+    int m_ownModelUnitsTag = 2;
+    std::string m_ownModelUnitsStr;
+    bool m_modelUnitsChosen = false;
+    bool m_modelUnitsProposed = false;
+    // The last file measured and its size in its own units.
+    std::string m_measuredPath;
+    float m_measuredExtent = 0.0f;
     bool m_import2DImageModeEnable = true;
     bool m_import3DImageModeEnable = true;
 };

@@ -142,7 +142,12 @@ bool IMainWindow::import3DObject() {
     }
     if (CBaseImporter::canImportFileWithExtension(extension)) {
         storeTextureSizeLimit();
-        return importObjectFromFile(path, point, options->importSettings(), true);
+        const bool imported = importObjectFromFile(path, point, options->importSettings(), true);
+        // A unit the panel proposed for this file is no choice of the user's: the next panel
+        // starts from the unit this one started from.
+        if (settings && options->modelUnitsProposed())
+            settings->APSetImportModelUnits(options->ownModelUnitsStr());
+        return imported;
     }
     if (CBaseImporter::canImportFileAsImageWithExtension(extension)) {
         const bool into3D = options->importImageModeTag() == 1 || !plan;
@@ -221,6 +226,10 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
             *failureReason = importer->getFailureReason();
         return false;
     }
+    // One model lands by its footprint's centre on its underside, as a group's origin is put
+    // there below; the scene's cameras and lights keep their places on it.
+    if (CBaseImporter::moveOriginToFootprintCentre(product.get()))
+        extras.transform.makeTransform(product->getLocation(), product->getScale(), product->getDirection());
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
                                                                  project->getUseAutoRepresentations() ? 3 : 2);
     const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
