@@ -84,7 +84,7 @@ void keepPicture(const QImage& picture, const std::string& name) {
     EXPECT_TRUE(picture.save(QString::fromStdString((folder / (name + ".png")).string()), "PNG")) << name;
 }
 
-class ImportSize : public ::testing::Test {
+class QuilloImportSize : public ::testing::Test {
 protected:
     void SetUp() override {
         m_path = ((m_folder.path() / kTitle) += ".qlzd").string();
@@ -200,7 +200,7 @@ void expectBox(const Piece& piece, float written, float read) {
     EXPECT_NEAR(piece.roll, 0.0f, 1e-4f) << "square to the plan";
 }
 
-TEST_F(ImportSize, objBoxesInMetresAndInCentimetresLandAtTheirSizeSquareToThePlan) {
+TEST_F(QuilloImportSize, objBoxesInMetresAndInCentimetresLandAtTheirSizeSquareToThePlan) {
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, m_home, m_path, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
