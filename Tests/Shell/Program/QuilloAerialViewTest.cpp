@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace quillotest {
@@ -61,22 +59,6 @@ int palestChannelOfMiddle(const QRect& view) {
         }
     const double n = double(middle.width()) * middle.height();
     return int(std::min({r, g, b}) / n);
-}
-
-// A resource tree like the build's, each file a link to the build's, but for the engine material
-// scripts, whose glass of the semi-transparent slab is left out.
-void writeResourcesWithoutGlass(const fs::path& copy) {
-    linkResourcesInto(copy);
-    const fs::path script = copy / "Fx" / "scripts" / "View3D.material";
-    std::stringstream text;
-    text << std::ifstream(script).rdbuf();
-    std::string material = text.str();
-    const size_t start = material.find("material fx/clean_glass");
-    ASSERT_NE(start, std::string::npos);
-    const size_t next = material.find("\nmaterial ", start + 1);
-    material.erase(start, next == std::string::npos ? std::string::npos : next + 1 - start);
-    fs::remove(script);
-    std::ofstream(script) << material;
 }
 
 // Starts the program on the house, chooses 3D View > Fly Around and reads the view's middle at
@@ -132,7 +114,8 @@ TEST(QuilloAerialView, aOneStoreyHouseFromAboveShowsTheRoomsFloorNotAWhiteLid) {
         << "the middle of the view is white, its palest channel " << palest;
     // Without the glass the slab over the storey is a white lid: the check tells the two apart.
     const fs::path bare = folder.path() / "bare";
-    ASSERT_NO_FATAL_FAILURE(writeResourcesWithoutGlass(bare));
+    linkResourcesInto(bare);
+    ASSERT_TRUE(removeEngineMaterial(bare, "fx/clean_glass"));
     EXPECT_TRUE(flyAroundShows(document, view3D, menu3D, bare, [](int channel) { return channel >= 200; },
                                "aerial-before", palest))
         << "without the glass the floor still shows, its palest channel " << palest;

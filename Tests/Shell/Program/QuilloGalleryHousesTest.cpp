@@ -2,8 +2,9 @@
 // cells at their default size each hold a picture and a name, and each shipped house chosen there
 // opens with its windows drawn with their glass and its doors with their leaf and swing in the
 // plan, as the root window's pixels show them: not the crossed box of a missing symbol, not a plain
-// gap in the wall. Run once more over a copy of the content without the door and window symbols,
-// the plan shows what a newcomer met before they shipped; both are kept as screenshots.
+// gap in the wall. Run once more over a copy of the content without the door and window symbols
+// and the glass, the plan shows what a newcomer met before they shipped. The plan and the house in
+// 3D (its roof shown with Show Selection in 3D View) are kept as screenshots of both runs.
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/COpening.h"
@@ -172,11 +173,13 @@ std::map<std::string, QRect> galleryCells(Printed& printed) {
     return cells;
 }
 
-// A content tree like the build's, each file a link to the build's, without the named pictures.
+// A content tree like the build's, each file a link to the build's, without the named pictures
+// and without the glass the engine draws windows' panes and the slab over the top storey with.
 void writeContentWithout(const fs::path& copy, const std::vector<std::string>& pictures) {
     linkResourcesInto(copy);
     for (const std::string& picture : pictures)
         fs::remove(copy / "Images" / picture);
+    EXPECT_TRUE(removeEngineMaterial(copy, "fx/clean_glass"));
 }
 
 // One first start: the welcome window closed, the gallery shown, the house of that index in
@@ -248,6 +251,32 @@ void openHouseFromGallery(int index, const PlanFrames& frames, const std::vector
         EXPECT_TRUE(shown) << ::testing::PrintToString(faults);
     else
         EXPECT_TRUE(shown) << "every symbol drew although the content has none";
+    // The house in 3D for the screenshots: the roof clicked in the plan, View > Switch Between 2D
+    // and 3D, 3D View > Show Selection in 3D View.
+    float low = 1e9f, high = -1e9f, west = 1e9f, east = -1e9f;
+    for (const Filling& filling : fillings) {
+        low = std::min(low, filling.wallY);
+        high = std::max(high, filling.wallY);
+        west = std::min(west, filling.left);
+        east = std::max(east, filling.right);
+    }
+    const QPoint middle = plan.at((west + east) / 2, (low + high) / 2);
+    ASSERT_TRUE(clickXPointer(middle.x(), middle.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const auto& [menu, action] : {std::pair{"menubar_View", "switchToAnotherWindow"},
+                                       std::pair{"menubar_3DView", "viewObjectIn3DView"}}) {
+        const QRect title = frameOf(frames.output, menu);
+        ASSERT_FALSE(title.isEmpty()) << frames.output.toStdString();
+        printed.mark();
+        ASSERT_TRUE(clickXPointer(window.x + title.center().x(), window.y + title.center().y()));
+        const QRect item = printed.rect(QString("menuitem ") + action);
+        ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const int shown3D = printed.framesDrawn("3d");
+    EXPECT_TRUE(printed.waitForFrameDrawn("3d", shown3D));
+    keepScreenshot(screenShot(), shotName.substr(0, shotName.find("-plan-")) + "-3d-" + (expectSymbols ? "after" : "before"));
     process.kill();
     process.waitForFinished();
 }
