@@ -2,9 +2,11 @@
 // cells at their default size each hold a picture and a name, and each shipped house chosen there
 // opens with its windows drawn with their glass and its doors with their leaf and swing in the
 // plan, as the root window's pixels show them: not the crossed box of a missing symbol, not a plain
-// gap in the wall. Run once more over a copy of the content without the door and window symbols
-// and the glass, the plan shows what a newcomer met before they shipped. The plan and the house in
-// 3D (its roof shown with Show Selection in 3D View) are kept as screenshots of both runs.
+// gap in the wall; a window shown with Show Selection in 3D View shows its pane in 3D, not a white
+// block. Run once more over a copy of the content without the door and window symbols and the
+// glass, the plan shows what a newcomer met before they shipped. The plan and the window in 3D
+// are kept as screenshots of both runs.
+#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/COpening.h"
@@ -182,9 +184,27 @@ void writeContentWithout(const fs::path& copy, const std::vector<std::string>& p
     EXPECT_TRUE(removeEngineMaterial(copy, "fx/clean_glass"));
 }
 
+// Where the 3D view lies when the template shows it alone, from a start on a copy of it that does.
+QRect view3DFrameAtStart(const TemporaryFolder& folder, const fs::path& house, int index) {
+    CProject project(nullptr);
+    if (!readSavedDocument(house.string(), project))
+        return QRect();
+    CInterfaceSettings shown = project.getInterfaceSettings();
+    shown.m_viewsMode = 1;
+    project.setInterfaceSettings(shown);
+    const std::string copy = writeZippedDocument(project, (folder.path() / ("house3d" + std::to_string(index) + ".qlzd")).string());
+    TemporaryFolder home;
+    int status = -1;
+    const QString output = runQuitAfterStart(
+        {"--grab-after-start", QString::fromStdString((folder.path() / "shot3d.png").string()), QString::fromStdString(copy)},
+        home, status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    return frameOf(output, "3d").adjusted(2, 2, -2, -2);
+}
+
 // One first start: the welcome window closed, the gallery shown, the house of that index in
 // Houses chosen and opened; the plan checked at the frames it draws and kept as a screenshot.
-void openHouseFromGallery(int index, const PlanFrames& frames, const std::vector<Filling>& fillings,
+void openHouseFromGallery(int index, const PlanFrames& frames, const QRect& view3D, const std::vector<Filling>& fillings,
                           const std::string& shotName, const fs::path& resources, bool expectSymbols) {
     TemporaryFolder home;
     QProcessEnvironment environment = programEnvironment(home, true);
@@ -251,18 +271,17 @@ void openHouseFromGallery(int index, const PlanFrames& frames, const std::vector
         EXPECT_TRUE(shown) << ::testing::PrintToString(faults);
     else
         EXPECT_TRUE(shown) << "every symbol drew although the content has none";
-    // The house in 3D for the screenshots: the roof clicked in the plan, View > Switch Between 2D
-    // and 3D, 3D View > Show Selection in 3D View.
-    float low = 1e9f, high = -1e9f, west = 1e9f, east = -1e9f;
-    for (const Filling& filling : fillings) {
-        low = std::min(low, filling.wallY);
-        high = std::max(high, filling.wallY);
-        west = std::min(west, filling.left);
-        east = std::max(east, filling.right);
+    // A window in 3D: clicked in the plan (the roof over it takes the first click, the window the
+    // next), View > Switch Between 2D and 3D and 3D View > Show Selection in 3D View; the middle of
+    // the view shows its pane, not a white block.
+    const auto pane = std::find_if(fillings.begin(), fillings.end(), [](const Filling& f) { return !f.door; });
+    ASSERT_NE(pane, fillings.end());
+    const QPoint onPlan = plan.at((pane->left + pane->right) / 2, pane->wallY);
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(clickXPointer(onPlan.x(), onPlan.y()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
     }
-    const QPoint middle = plan.at((west + east) / 2, (low + high) / 2);
-    ASSERT_TRUE(clickXPointer(middle.x(), middle.y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int before = 0;
     for (const auto& [menu, action] : {std::pair{"menubar_View", "switchToAnotherWindow"},
                                        std::pair{"menubar_3DView", "viewObjectIn3DView"}}) {
         const QRect title = frameOf(frames.output, menu);
@@ -271,12 +290,32 @@ void openHouseFromGallery(int index, const PlanFrames& frames, const std::vector
         ASSERT_TRUE(clickXPointer(window.x + title.center().x(), window.y + title.center().y()));
         const QRect item = printed.rect(QString("menuitem ") + action);
         ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+        before = printed.framesDrawn("3d");
         ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    const int shown3D = printed.framesDrawn("3d");
-    EXPECT_TRUE(printed.waitForFrameDrawn("3d", shown3D));
-    keepScreenshot(screenShot(), shotName.substr(0, shotName.find("-plan-")) + "-3d-" + (expectSymbols ? "after" : "before"));
+    const QRect view = view3D.translated(window.x, window.y);
+    const QRect middle(view.center() - QPoint(view.width() / 30, view.height() / 30),
+                       QSize(view.width() / 15, view.height() / 15));
+    QImage screen;
+    double white = -1.0;
+    const auto paneShown = [&] {
+        screen = screenShot();
+        int count = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                count += std::min({qRed(p), qGreen(p), qBlue(p)}) > 235 ? 1 : 0;
+            }
+        white = double(count) / (double(middle.width()) * middle.height());
+        return white < 0.5;
+    };
+    // Without the glass the pane is left out rather than drawn white: that run keeps its picture only.
+    const bool glass = printed.waitForDrawnFrameWhere("3d", before, paneShown, 30000);
+    keepScreenshot(screen, shotName.substr(0, shotName.find("-plan-")) + "-3d-" + (expectSymbols ? "after" : "before"));
+    if (expectSymbols) {
+        EXPECT_TRUE(glass) << "the window shows as a white block; white share of the view's middle " << white;
+    }
     process.kill();
     process.waitForFinished();
 }
@@ -304,9 +343,11 @@ TEST(QuilloGalleryHouses, cellsHoldAPictureAndANameAndEachHouseShowsItsWindowsGl
         const PlanFrames frames = planFramesAtStart(folder, home, copy.string());
         ASSERT_FALSE(::testing::Test::HasFailure());
         const std::string stem = "template-" + std::to_string(i + 1) + "-plan";
-        ASSERT_NO_FATAL_FAILURE(openHouseFromGallery(int(i), frames, fillings, stem + "-after", {}, true));
+        const QRect view3D = view3DFrameAtStart(folder, houses[i], int(i));
+        ASSERT_FALSE(view3D.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(openHouseFromGallery(int(i), frames, view3D, fillings, stem + "-after", {}, true));
         // The content without the door and window symbols: what a newcomer met before.
-        ASSERT_NO_FATAL_FAILURE(openHouseFromGallery(int(i), frames, fillings, stem + "-before", bare, false));
+        ASSERT_NO_FATAL_FAILURE(openHouseFromGallery(int(i), frames, view3D, fillings, stem + "-before", bare, false));
     }
     EXPECT_GT(doors, 0) << "no house opens on a storey with a door";
 }
