@@ -398,7 +398,10 @@ void CMaterialOrganizer::splitTechniquePassesOnCompatible(Ogre::Technique* techn
         decal->setSelfIllumination(Ogre::ColourValue::Black);
         decal->setDiffuse(Ogre::ColourValue(0.0f, 0.0f, 0.0f, base->getDiffuse().a));
         decal->setLightingEnabled(false);
-        decal->setIteratePerLight(false);
+        // Not bound to a light type either (the engine's default when iteration is turned off):
+        // stencil shadows draw the decal stage without lights, and skip a pass bound to one type,
+        // which left a textured surface with its lighting alone, saturated to white.
+        decal->setIteratePerLight(false, false);
         bool doubled = false;
         for (unsigned short u = decal->getNumTextureUnitStates(); u-- > 0;) {
             Ogre::TextureUnitState* unit = decal->getTextureUnitState(u);

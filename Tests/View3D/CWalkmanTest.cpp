@@ -452,16 +452,21 @@ protected:
 
 // The cube faces of a panorama meet without an edge: across each face border the lawn changes no
 // more than it does from pixel to pixel within a face, both between the faces round the horizon and
-// where the face below meets them, whether a face is drawn at once or in tiles.
+// where the face below meets them, whether a face is drawn at once or in tiles, with shadow maps
+// or with stencil shadows (which draw the lawn's texture in a stage of its own, after its light).
 TEST_F(PanoramaOverLawn, theLawnRunsAcrossEveryFaceBorderWithoutAStep) {
     struct Case {
         const char* name;
         unsigned targetSide;
+        bool shadowMaps;
     };
-    const Case cases[] = {{"one render per face", 0}, {"faces drawn in tiles", 24}};
+    const Case cases[] = {
+        {"one render per face", 0, true}, {"faces drawn in tiles", 24, true}, {"under stencil shadows", 0, false}};
     constexpr unsigned w = 256, h = 128;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        project->switchShadowTechnique(c.shadowMaps);
+        project->update(false, true, {});
         CWalkman walkman(project.get(), true);
         ASSERT_TRUE(walkman.setCamera(Ogre::Vector3(0, 0, 1.6f),
                                       Ogre::Quaternion(Ogre::Radian(0.4f), Ogre::Vector3::UNIT_Z),

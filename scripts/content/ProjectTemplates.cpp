@@ -6,6 +6,7 @@
 // Usage: quillo_content --project-templates <bundle's Templates folder>
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
+#include <algorithm>
 #include <cairo.h>
 
 #include <cmath>
@@ -221,11 +222,23 @@ std::shared_ptr<CXData> planThumbnail(const Template& t) {
     return png.empty() ? nullptr : CXData::dataWithBytes(png.data(), png.size());
 }
 
+// Whether the point lies on the segment, within a centimetre.
+bool onSegment(const Segment& s, float x, float y) {
+    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0, length2 = dx * dx + dy * dy;
+    if (length2 <= 0.0f)
+        return false;
+    const float t = ((x - s.x0) * dx + (y - s.y0) * dy) / length2;
+    const float px = s.x0 + t * dx - x, py = s.y0 + t * dy - y;
+    return t >= 0.0f && t <= 1.0f && px * px + py * py < 1e-4f;
+}
+
 bool buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& plan) {
+    std::vector<std::pair<Segment, CObjPointer<CWall>>> walls;
     for (const Segment& s : plan.walls) {
         CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(s.x0, s.y0, 0.0f), kWallHeight, 0.2f);
         wall->moveXYControlTo(2, CXPoint(s.x1, s.y1), false);
         storey->addProduct(wall.get());
+        walls.emplace_back(s, wall);
     }
     storey->invalidateWallConnections(EWT_StoreyWall);
     commands->updateAllRoomDatabasesIfRequired();
@@ -250,6 +263,13 @@ bool buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& pla
         opening->updateRepresentation(PLAN_VIEW);
         opening->invalidateModel();
         storey->addProduct(opening.get());
+        // One of its wall's openings, so that the wall is cut round it in 3D: an opening standing
+        // in a wall without the link is drawn in the plan but hidden inside the uncut wall.
+        const auto host = std::find_if(walls.begin(), walls.end(), [&](const auto& w) { return onSegment(w.first, o.x, o.y); });
+        if (host == walls.end() || !host->second->asPanelHost()->setPanelLinked(opening.get(), true)) {
+            std::fprintf(stderr, "the opening at (%g, %g) stands in no wall\n", o.x, o.y);
+            return false;
+        }
     }
     commands->updateAllRoomDatabasesIfRequired();
     return true;

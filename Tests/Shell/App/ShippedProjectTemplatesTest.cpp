@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CStairs.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IAssistantController.h"
@@ -117,7 +119,7 @@ void forEachProduct(zelkcore::CProduct* product, const std::function<void(zelkco
 // What a newcomer sees of a house from the gallery: its doors and windows are the library's, with
 // their meshes and plan symbols found where the plan looks them up (a door with its swing).
 TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbol) {
-    size_t fillings = 0;
+    size_t fillings = 0, openings = 0;
     for (const std::string& folder : IAssistantController::templateFolders(kTemplates.string()))
         for (const std::string& path : IAssistantController::loadTemplatesFromPath(folder)) {
             SCOPED_TRACE(fs::path(path).filename().string());
@@ -126,6 +128,18 @@ TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbo
             ASSERT_TRUE(document.readTemplate(path, error)) << error;
             forEachProduct(document.getProject()->getSite(), [&](zelkcore::CProduct* product) {
                 SCOPED_TRACE(product->getGUIDstring());
+                // An opening is one of its wall's, which is cut round it in 3D.
+                if (auto* opening = dynamic_cast<zelkcore::COpening*>(product)) {
+                    ++openings;
+                    size_t hosts = 0;
+                    if (const auto* storey = dynamic_cast<const zelkcore::CSpatialStructure*>(opening->getParent()))
+                        for (const auto& other : storey->getProducts())
+                            if (const zelkcore::CPanelHost* wall =
+                                    other && other->isKindOf(zelkcore::ECI_Wall) ? other->asPanelHost() : nullptr)
+                                for (const auto& panel : wall->getPanels())
+                                    hosts += panel.get() == opening ? 1 : 0;
+                    EXPECT_EQ(hosts, 1u) << "an opening that no wall holds stays hidden in its uncut wall";
+                }
                 if (product->isKindOf(zelkcore::ECI_Door) || product->isKindOf(zelkcore::ECI_Window)) {
                     ++fillings;
                     const zelkcore::CRepresentation* model =
@@ -152,6 +166,7 @@ TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbo
             document.close();
         }
     EXPECT_GT(fillings, 10u);
+    EXPECT_EQ(openings, fillings) << "each door and window in an opening of a wall";
 }
 
 } // namespace
