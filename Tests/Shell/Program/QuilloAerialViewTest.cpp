@@ -77,7 +77,7 @@ bool flyAroundShows(const std::string& document, const QRect& view3D, const QRec
     Printed printed(process);
     XWindowFrame window;
     EXPECT_TRUE(findXWindow(kTitle, 60000, window)) << "no window";
-    EXPECT_TRUE(printed.waitForFrameDrawn("3d"));
+    EXPECT_TRUE(printed.waitForFrameDrawn("3d")) << printed.all().toStdString();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(findXWindow(kTitle, 1000, window));
     const QRect shown = view3D.translated(window.x, window.y);

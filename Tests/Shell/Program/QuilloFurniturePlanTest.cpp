@@ -5,6 +5,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramRuns.h"
+#include "Tests/Shell/Program/TestScreenshots.h"
 #include "Tests/Support/ShippedLibraryItems.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -65,6 +66,7 @@ TEST(QuilloFurniturePlan, shippedPiecesShowTheOutlineOfTheirTopViewNotACrossedBo
     ASSERT_FALSE(::testing::Test::HasFailure());
     const QImage image(QString::fromStdString((folder.path() / "shot.png").string()));
     ASSERT_FALSE(image.isNull());
+    keepScreenshot(image, "plan-furniture-after");
     for (const Piece& piece : pieces) {
         SCOPED_TRACE(piece.name);
         ASSERT_GT(piece.box.size.width, 0.1f);

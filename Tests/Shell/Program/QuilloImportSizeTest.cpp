@@ -14,6 +14,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Shell/Program/TestScreenshots.h"
 #include "Tests/Support/SavedDocuments.h"
 
 #include <QImage>
@@ -73,15 +74,6 @@ Piece saveAndRead(const std::string& path) {
                         piece.meshScale = static_cast<const CRepresentItem3D*>(item.get())->getScale().x;
         }
     return piece;
-}
-
-// The picture kept for the reader of the run, beside the suite's other output.
-void keepPicture(const QImage& picture, const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QUILLO_TEST_RESOURCES_DIR).parent_path() / "Testing" / "Screenshots";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    EXPECT_TRUE(picture.save(QString::fromStdString((folder / (name + ".png")).string()), "PNG")) << name;
 }
 
 class QuilloImportSize : public ::testing::Test {
@@ -229,7 +221,7 @@ TEST_F(QuilloImportSize, objBoxesInMetresAndInCentimetresLandAtTheirSizeSquareTo
         const QImage shown = importAndPlace(printed);
         expectBox(saveAndRead(m_path), c.written, c.read);
         if (c.picture)
-            keepPicture(shown, c.picture);
+            keepScreenshot(shown, c.picture);
         ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
         ASSERT_EQ(saveAndRead(m_path).count, 0u) << "undone";
     }

@@ -6,6 +6,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CVirtualKeyCodesQt.h"
 #include "Core/View3D/CView3DKeyboardHandler.h"
@@ -278,6 +279,10 @@ void I3DView::endLiveResize() {
     // or the render window keeps a stale size and leaves an undrawn band. This also redraws.
     const qreal ratio = devicePixelRatioF();
     m_viewResourcer->windowResized(unsigned(std::lround(width() * ratio)), unsigned(std::lround(height() * ratio)));
+    // A picture drawn while the size settled that holds at the settled size is not drawn again:
+    // the frame on the screen is then the settled one.
+    if (m_viewResourcer->hasDrawnToWindow() && !m_viewResourcer->needsRedraw())
+        zelkcore::CShownFramesQt::frameShown(this);
 }
 
 } // namespace quillo
