@@ -215,9 +215,12 @@ void CRoomDatabase::buildVisibilityVolumesForCaster(const CVisibilityCaster& cas
     spread.caster = &caster;
     spread.portals.resize(m_rooms.size());
     spread.found.assign(m_rooms.size(), false);
+    struct Held {
+        Spread*& held;
+        ~Held() { held = nullptr; }
+    } held{m_spread};
     m_spread = &spread;
     registerVisibilityVolumesRecursive(room, caster, volumes, visited);
-    m_spread = nullptr;
 }
 
 void CRoomDatabase::registerVisibilityVolumesRecursive(int room, const CVisibilityCaster& caster, const VolumeList& volumes,
