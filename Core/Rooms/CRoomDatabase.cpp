@@ -470,7 +470,7 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
     m_invalidatedByReplay = false;
     if (!recorded)
         commands->disableUndoRegistration();
-    connector.rebuildAllConnections(commands);
+    connector.rebuildChangedConnections(commands, m_lastJoints);
     if (!recorded)
         commands->enableUndoRegistration();
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.

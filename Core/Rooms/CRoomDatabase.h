@@ -5,6 +5,7 @@
 #include "Core/Rooms/ERoomHint.h"
 #include "Core/Rooms/ERoomSlabType.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/EWallType.h"
 
 #include <OgrePrerequisites.h>
@@ -194,6 +195,8 @@ private:
     bool m_wallConnectionsValid = true;
     // The joints were marked for a rebuild only by an undo or redo, which gave them back.
     bool m_invalidatedByReplay = false;
+    // The walls as the last rebuild of the joints left them: the next one starts from the changes.
+    CWallConnector::LastRebuild m_lastJoints;
     bool m_roomsValid = false;
     std::vector<CRoom> m_rooms;
     CPolyContour m_combinedWallContour;
