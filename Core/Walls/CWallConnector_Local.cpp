@@ -112,9 +112,11 @@ bool localWalls(const CBuildingStorey& storey, const CWallConnector::LastRebuild
             return false;
     // Ends reached, node by node.
     std::vector<uint8_t> ends(walls.size(), 0);
-    const auto endRegion = [&](const CWall* wall, bool end) {
-        return around(wall->getXYHandleLocation(end ? 2 : 0), wall->getThickness() + thickest + kReachMargin);
-    };
+    std::vector<CXRect> endRegions(2 * walls.size());
+    for (size_t i = 0; i < walls.size(); ++i)
+        for (bool end : {false, true})
+            endRegions[2 * i + end] = around(walls[i]->getXYHandleLocation(end ? 2 : 0),
+                                             walls[i]->getThickness() + thickest + kReachMargin);
     for (size_t i = 0; i < walls.size(); ++i)
         if (changed[i])
             ends[i] = 3;
@@ -129,7 +131,7 @@ bool localWalls(const CBuildingStorey& storey, const CWallConnector::LastRebuild
                 const uint8_t bit = end ? 2 : 1;
                 if (ends[i] & bit)
                     continue;
-                const CXRect region = endRegion(walls[i], end);
+                const CXRect& region = endRegions[2 * i + end];
                 for (size_t k = 0; k < regions; ++k)
                     if (overlap(region, touched[k])) {
                         ends[i] |= bit;
