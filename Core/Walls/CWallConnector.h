@@ -73,9 +73,8 @@ public:
     // changed, came or went since `last`: the walls near them are rebuilt in the same pair order,
     // the others keep their joints. Whenever the walls near them would be split, merged or
     // removed, or the walls to rebuild cannot be bounded, every joint is rebuilt. `last` is then
-    // taken again. True when the rebuild stayed local.
+    // brought up to date. True when the rebuild stayed local.
     bool rebuildChangedConnections(CCommands* commands, LastRebuild& last);
-    static void takeLastRebuild(const CBuildingStorey& storey, LastRebuild& last);
     // Every wall of the storey that no operation holds, with its connections cleared.
     void collectWalls();
     using CVisitor::visit;
@@ -140,6 +139,7 @@ private:
 
     // The local rebuild: which walls take part and which of their ends keep their joints.
     using LocalWalls = std::unordered_map<const CWall*, uint8_t>;
+    static void takeLastRebuild(const CBuildingStorey& storey, LastRebuild& last);
     bool rebuildLocally(CCommands* commands, const LocalWalls& local);
     // Gives the local rebuild's walls back the joints they had, before the whole rebuild.
     void abandonLocalRebuild();
