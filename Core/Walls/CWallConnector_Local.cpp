@@ -14,7 +14,7 @@ namespace {
 // How far past a changed wall's footprint the joints it takes part in can reach: the thickest
 // wall of the storey, plus a margin for corners and rounding.
 constexpr float kReachMargin = 0.01f;
-// Past these the local rebuild would walk most of the storey anyway.
+// A local rebuild takes up to a third of the storey's walls, and never fewer than this.
 constexpr size_t kMinLocalLimit = 32;
 constexpr int kMaxTouchRounds = 16;
 
@@ -107,6 +107,10 @@ bool localWalls(const CBuildingStorey& storey, const CWallConnector::LastRebuild
         out.clear();
         return true;
     }
+    // Past this the whole rebuild is the cheaper one.
+    const size_t limit = std::max(kMinLocalLimit, walls.size() / 3);
+    if (touched.size() > limit)
+        return false;
     for (const CXRect& r : touched)
         if (!finite(r))
             return false;
@@ -140,9 +144,10 @@ bool localWalls(const CBuildingStorey& storey, const CWallConnector::LastRebuild
                         break;
                     }
             }
+        if (touched.size() > 4 * limit)
+            return false;
     }
     out.clear();
-    const size_t limit = std::max(kMinLocalLimit, walls.size() / 3);
     for (size_t i = 0; i < walls.size(); ++i) {
         CWall* wall = walls[i];
         if (wall->getCurrentOper() != EOper_None)
