@@ -394,6 +394,7 @@ void CRoomDatabase::endDeferringRoomDrops() {
 }
 
 void CRoomDatabase::invalidateRooms() {
+    dropWallsBetweenRooms();
     const bool replaying = isReplaying();
     m_slabsFromReplay = replaying && ((m_roomsValid && m_autoSlabsValid) || m_slabsFromReplay);
     if (m_roomDropsDeferred > 0) {
@@ -469,7 +470,7 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
     m_invalidatedByReplay = false;
     if (!recorded)
         commands->disableUndoRegistration();
-    connector.rebuildAllConnections(commands);
+    connector.rebuildChangedConnections(commands, m_lastJoints);
     if (!recorded)
         commands->enableUndoRegistration();
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.
@@ -525,6 +526,7 @@ void CRoomDatabase::rebuildRooms() {
         }
     std::vector<CPolyContour> contours;
     getRoomContoursForWallType(contours, products, EWT_StoreyWall);
+    dropWallsBetweenRooms();
     m_rooms.clear();
     m_rooms.reserve(std::max<size_t>(contours.size(), 1));
     for (const CPolyContour& contour : contours) {

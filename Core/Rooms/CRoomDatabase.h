@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Model/Products/CObjPointer.h"
 #include "Core/Rooms/ERoomHint.h"
 #include "Core/Rooms/ERoomSlabType.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/EWallType.h"
 
 #include <OgrePrerequisites.h>
@@ -180,6 +182,10 @@ private:
     // The building slabs above and below follow the storey's walls.
     void invalidateBuildingSlabs();
     void rebuildRooms();
+    // The walls that part two rooms, listed under each of the two in product order; built on the
+    // first portal search after the rooms were found and dropped with them.
+    const std::vector<CObjPointer<CWall>>& wallsBetweenRooms(int room);
+    void dropWallsBetweenRooms();
 
     CBuildingStorey* m_pStorey;
     // Whether a room may hold visibility volumes since they were all dropped.
@@ -189,6 +195,8 @@ private:
     bool m_wallConnectionsValid = true;
     // The joints were marked for a rebuild only by an undo or redo, which gave them back.
     bool m_invalidatedByReplay = false;
+    // The walls as the last rebuild of the joints left them: the next one starts from the changes.
+    CWallConnector::LastRebuild m_lastJoints;
     bool m_roomsValid = false;
     std::vector<CRoom> m_rooms;
     CPolyContour m_combinedWallContour;
@@ -201,6 +209,17 @@ private:
     float m_storeyTop = 0.0f;
     bool m_rebuilding = false;
     bool m_updating = false;
+    std::vector<std::vector<CObjPointer<CWall>>> m_wallsBetweenRooms;
+    // While one caster's volumes spread from a room: the portals of each room found so far (a
+    // room's portals depend on the caster alone, and a spread meets a room along many chains),
+    // and whether the chain limit was reported, which is told once a spread.
+    struct Spread {
+        const CVisibilityCaster* caster = nullptr;
+        std::vector<std::vector<CPortal>> portals;
+        std::vector<bool> found;
+        bool limitReported = false;
+    };
+    Spread* m_spread = nullptr;
 };
 
 } // namespace zelkcore

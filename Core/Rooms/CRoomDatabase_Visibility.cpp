@@ -3,6 +3,7 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
 #include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Foundation/Geometry/gpc_ext.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -63,24 +64,68 @@ double netArea(const CPolyContour& contour) {
 // Below this many square metres an uncovered part of a room is a seam between slabs, not a gap.
 constexpr double kGapArea = 1e-3;
 
-// What of the region no room slab of the type covers in the storey: a slab that is missing,
-// hidden or seen through leaves its part open. Unlike a slab opening, a hidden floor or ceiling
-// is simply not there.
-CPolyContour uncoveredBy(const CVisibilityCaster& caster, const CBuildingStorey* storey, ERoomSlabType type,
-                         const CPolyContour& region) {
-    CPolyContour open(region);
-    for (const auto& product : storey->getProducts()) {
-        const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
-        if (!slab || slab->getSlabType() != type || (slab->getOptionFlags() & CProduct::OF_Hidden) ||
-            caster.isOpenPortal(slab))
-            continue;
-        if (const CPolyContour* covered = slab->getContour(); covered && !covered->isEmpty())
-            open.polygon_oper(GPC_DIFF, *covered);
-        if (open.isEmpty())
-            break;
+// The closed room slabs of one type in a storey, as a caster finds them, in product order: a slab
+// that is missing, hidden or seen through leaves its part open. Unlike a slab opening, a hidden
+// floor or ceiling is simply not there.
+class CoveringSlabs {
+public:
+    CoveringSlabs(const CVisibilityCaster& caster, const CBuildingStorey* storey, ERoomSlabType type) {
+        if (!storey)
+            return;
+        for (const auto& product : storey->getProducts()) {
+            const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
+            if (!slab || slab->getSlabType() != type || (slab->getOptionFlags() & CProduct::OF_Hidden) ||
+                caster.isOpenPortal(slab))
+                continue;
+            if (const CPolyContour* covered = slab->getContour(); covered && !covered->isEmpty())
+                m_slabs.push_back({covered, boundsOf(*covered)});
+        }
     }
-    return open;
-}
+
+    // What of the region these slabs leave uncovered. Each room used to be cut by every slab of
+    // the storey; a slab whose bounds lie apart from the region's takes nothing from it, and only
+    // the first one is still cut when none meets it, as the clipper's rounding of the result
+    // comes from there.
+    CPolyContour uncovered(const CPolyContour& region) const {
+        CPolyContour open(region);
+        const gpc_ext area = boundsOf(region);
+        const CPolyContour* apart = nullptr;
+        bool cut = false;
+        for (const Slab& slab : m_slabs) {
+            if (!meet(area, slab.bounds)) {
+                if (!apart)
+                    apart = slab.contour;
+                continue;
+            }
+            open.polygon_oper(GPC_DIFF, *slab.contour);
+            cut = true;
+            if (open.isEmpty())
+                break;
+        }
+        if (!cut && apart)
+            open.polygon_oper(GPC_DIFF, *apart);
+        return open;
+    }
+
+private:
+    struct Slab {
+        const CPolyContour* contour;
+        gpc_ext bounds;
+    };
+    static gpc_ext boundsOf(const CPolyContour& contour) {
+        gpc_ext bounds;
+        bounds.get_min_max(&contour.getPolygon());
+        return bounds;
+    }
+    // With a margin: sets that only touch, or that rounding could join, are cut as before.
+    static bool meet(const gpc_ext& a, const gpc_ext& b) {
+        constexpr double kMargin = 1e-3;
+        return !(a.maxx + kMargin < b.minx || b.maxx + kMargin < a.minx || a.maxy + kMargin < b.miny ||
+                 b.maxy + kMargin < a.miny);
+    }
+
+    std::vector<Slab> m_slabs;
+};
 
 } // namespace
 
@@ -92,7 +137,35 @@ void CRoomDatabase::CRoom::registerVisibilityVolumes(const Ogre::MovableObject* 
         CLightVisibilityDatabase::appendVisibilityVolumes(*entry, volumes);
 }
 
+const std::vector<CObjPointer<CWall>>& CRoomDatabase::wallsBetweenRooms(int room) {
+    static const std::vector<CObjPointer<CWall>> none;
+    if (room < 0 || room >= getRoomsCount() || !m_pStorey)
+        return none;
+    if (m_wallsBetweenRooms.size() != m_rooms.size()) {
+        // A portal search used to walk the whole storey for each room of every chain.
+        m_wallsBetweenRooms.assign(m_rooms.size(), {});
+        const int count = getRoomsCount();
+        for (const auto& product : m_pStorey->getProducts()) {
+            if (!product || !product->isKindOf(ECI_Wall) || product->isJustDuplicated())
+                continue;
+            auto* wall = static_cast<CWall*>(product.get());
+            if (wall->getWallType() != EWT_StoreyWall)
+                continue;
+            const int h0 = wall->getRoomHint(0), h1 = wall->getRoomHint(1);
+            if (h0 == h1 || h0 < 0 || h1 < 0 || h0 >= count || h1 >= count)
+                continue;
+            m_wallsBetweenRooms[size_t(h0)].emplace_back(wall);
+            m_wallsBetweenRooms[size_t(h1)].emplace_back(wall);
+        }
+    }
+    return m_wallsBetweenRooms[size_t(room)];
+}
+
+void CRoomDatabase::dropWallsBetweenRooms() { m_wallsBetweenRooms.clear(); }
+
 void CRoomDatabase::invalidateAllVisibilityVolumes() {
+    // Whatever changed the portals may have changed the walls between the rooms too.
+    dropWallsBetweenRooms();
     // Asked for each product that changes: without volumes the rooms are not walked.
     if (!m_anyVisibilityVolumes)
         return;
@@ -134,6 +207,19 @@ void CRoomDatabase::buildVisibilityVolumesForCaster(const CVisibilityCaster& cas
     }
     std::vector<const CProduct*> visited;
     visited.reserve(kPortalChainLimit);
+    if (m_spread) {
+        registerVisibilityVolumesRecursive(room, caster, volumes, visited);
+        return;
+    }
+    Spread spread;
+    spread.caster = &caster;
+    spread.portals.resize(m_rooms.size());
+    spread.found.assign(m_rooms.size(), false);
+    struct Held {
+        Spread*& held;
+        ~Held() { held = nullptr; }
+    } held{m_spread};
+    m_spread = &spread;
     registerVisibilityVolumesRecursive(room, caster, volumes, visited);
 }
 
@@ -143,12 +229,24 @@ void CRoomDatabase::registerVisibilityVolumesRecursive(int room, const CVisibili
         return;
     m_rooms[room].registerVisibilityVolumes(caster.getCaster(), volumes);
     m_anyVisibilityVolumes = true;
+    Spread* spread = m_spread && m_spread->caster == &caster && size_t(room) < m_spread->found.size() ? m_spread : nullptr;
     if (visited.size() > kPortalChainLimit) {
-        CXLogMessage(CXLogTypeMessage, "WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)");
+        // A storey whose walls are seen through meets the limit on thousands of chains in one
+        // spread; one line tells it.
+        if (!spread || !spread->limitReported)
+            CXLogMessage(CXLogTypeMessage, "WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)");
+        if (spread)
+            spread->limitReported = true;
         return;
     }
-    std::vector<CPortal> portals;
-    collectVisiblePortals(room, caster, portals);
+    std::vector<CPortal> own;
+    if (spread && !spread->found[size_t(room)]) {
+        collectVisiblePortals(room, caster, spread->portals[size_t(room)]);
+        spread->found[size_t(room)] = true;
+    } else if (!spread) {
+        collectVisiblePortals(room, caster, own);
+    }
+    const std::vector<CPortal>& portals = spread ? spread->portals[size_t(room)] : own;
     for (const CPortal& portal : portals) {
         if (std::find(visited.begin(), visited.end(), portal.element) != visited.end())
             continue;
@@ -167,11 +265,9 @@ void CRoomDatabase::collectVisiblePortals(int room, const CVisibilityCaster& cas
     if (!m_pStorey)
         return;
     const int count = getRoomsCount();
-    for (const auto& product : m_pStorey->getProducts()) {
-        if (!product || !product->isKindOf(ECI_Wall) || product->isJustDuplicated())
-            continue;
-        auto* wall = static_cast<CWall*>(product.get());
-        if (wall->getWallType() != EWT_StoreyWall)
+    for (const CObjPointer<CWall>& held : wallsBetweenRooms(room)) {
+        CWall* wall = held.get();
+        if (!wall || wall->getParent() != m_pStorey || wall->isJustDuplicated() || wall->getWallType() != EWT_StoreyWall)
             continue;
         const int h0 = wall->getRoomHint(0), h1 = wall->getRoomHint(1);
         if ((room != h0 && room != h1) || h0 == h1 || h0 < 0 || h1 < 0 || h0 >= count || h1 >= count)
@@ -264,6 +360,8 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
         // its own and, with a storey above, no closed floor of that storey either. Without a
         // storey above the slab on top is only the glass mark of the building's top.
         if (!upward && target && slab) {
+            const CoveringSlabs ceilings(caster, to, ERST_Ceiling);
+            const CoveringSlabs floorsAbove(caster, from, ERST_Floor);
             VolumeList above;
             if (source)
                 for (int r = 0; r < source->getRoomsCount(); ++r)
@@ -273,9 +371,9 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
                 const CPolyContour* contour = target->getRoomContour(i, false);
                 if (!contour || contour->isEmpty())
                     continue;
-                CPolyContour open = uncoveredBy(caster, to, ERST_Ceiling, *contour);
+                CPolyContour open = ceilings.uncovered(*contour);
                 if (from && !open.isEmpty())
-                    open = uncoveredBy(caster, from, ERST_Floor, open);
+                    open = floorsAbove.uncovered(open);
                 CPortal portal;
                 if (open.isEmpty() || netArea(open) < kGapArea ||
                     !CVisibilityCaster::getPortalBoundRect(slab, portal.corners, &open) ||

@@ -200,7 +200,7 @@ void CWallConnector::sortRecordsInStoreyOrder() {
 }
 
 void CWallConnector::visit(CWall* wall, Flags) {
-    if (!wall || wall->getCurrentOper() != EOper_None)
+    if (!wall || wall->getCurrentOper() != EOper_None || (m_local && !m_local->count(wall)))
         return;
     appendRecord(Change(CObjPointer<CWall>(wall)));
     wall->getConnection(false).disconnectAll();
@@ -328,27 +328,23 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
             bool splitA = false;
             if (m_changes.size() >= limit)
                 return;
+            CXPoint p;
+            CWall* cut = nullptr;
+            if (!cutPoint(a, b, aCut, bCut, aCut ? aSide : bSide, slanted, p, cut))
+                continue;
+            if (m_local) {
+                if (cut ? wouldSplit(cut, p) : wouldSplit(a, p) || wouldSplit(b, p)) {
+                    m_abandoned = true;
+                    return;
+                }
+                continue;
+            }
             const size_t before = m_changes.size();
-            if (aCut && bCut) {
-                CXPoint p;
-                if (!a->getCentralGuide().getIntersectionWithGuide(b->getCentralGuide(), p))
-                    continue;
+            if (!cut) {
                 splitA = splitWallAtPoint(a, p, commands, b);
                 splitWallAtPoint(b, p, commands, a);
             } else {
-                CWall* cut = aCut ? a : b;
-                CWall* into = aCut ? b : a;
-                CGuide side0, side1;
-                cut->getSideGuides(side0, side1);
-                CXPoint p;
-                if (!into->getCentralGuide().getIntersectionWithGuide((aCut ? aSide : bSide) == L ? side0 : side1, p))
-                    continue;
-                p = cut->getCentralGuide().getPointOrthoProjection(p);
-                // Near an end of the wall, a slanted stem would leave a stub no longer than the
-                // stem is thick: the pair's joint table joins the two there instead.
-                if (slanted && !leavesLongPieces(cut, p, into->getThickness()))
-                    continue;
-                const bool split = splitWallAtPoint(cut, p, commands, into);
+                const bool split = splitWallAtPoint(cut, p, commands, cut == a ? b : a);
                 splitA = aCut && split;
             }
             // Pieces made by the splits come last in the list, so they are examined last.
@@ -365,17 +361,27 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
     }
 }
 
+bool CWallConnector::cutPoint(CWall* a, CWall* b, bool aCut, bool bCut, int side, bool slanted, CXPoint& p,
+                              CWall*& cut) {
+    if (aCut && bCut) {
+        cut = nullptr;
+        return a->getCentralGuide().getIntersectionWithGuide(b->getCentralGuide(), p);
+    }
+    cut = aCut ? a : b;
+    CWall* into = aCut ? b : a;
+    CGuide side0, side1;
+    cut->getSideGuides(side0, side1);
+    if (!into->getCentralGuide().getIntersectionWithGuide(side == L ? side0 : side1, p))
+        return false;
+    p = cut->getCentralGuide().getPointOrthoProjection(p);
+    // Near an end of the wall, a slanted stem would leave a stub no longer than the stem is
+    // thick: the pair's joint table joins the two there instead.
+    return !slanted || leavesLongPieces(cut, p, into->getThickness());
+}
+
 bool CWallConnector::splitWallAtPoint(CWall* wall, const CXPoint& point, CCommands* commands, CWall* other) {
     CSpatialStructure* parent = wall ? wall->getParent() : nullptr;
-    if (!parent || !commands)
-        return false;
-    const float half = 0.5f * wall->getThickness();
-    const float x = wall->getPlacement().GPtoLP(point).x;
-    const float x0 = wall->getControlVertex(0).x, x2 = wall->getControlVertex(2).x;
-    if (std::fabs(x - x0) < half && std::fabs(x - x2) < half)
-        return false;
-    // A piece under 1 mm could not be placed; the wall stays whole.
-    if (!(x - x0 >= 0.001f) || !(x2 - x >= 0.001f))
+    if (!parent || !commands || !wouldSplit(wall, point))
         return false;
     const CObjPointer<CWall> piece = CWall::createWallFromMaster(CObjPointer<CWall>(wall), parent, wall->getLocation());
     if (!piece)
@@ -412,6 +418,18 @@ bool CWallConnector::splitWallAtPoint(CWall* wall, const CXPoint& point, CComman
     piece->setHandleExtension(0, wall->getHandleExtension(0));
     wall->setHandleExtension(0, 0.0f);
     return true;
+}
+
+bool CWallConnector::wouldSplit(const CWall* wall, const CXPoint& point) {
+    if (!wall || !wall->getParent())
+        return false;
+    const float half = 0.5f * wall->getThickness();
+    const float x = wall->getPlacement().GPtoLP(point).x;
+    const float x0 = wall->getControlVertex(0).x, x2 = wall->getControlVertex(2).x;
+    if (std::fabs(x - x0) < half && std::fabs(x - x2) < half)
+        return false;
+    // A piece under 1 mm could not be placed; the wall stays whole.
+    return x - x0 >= 0.001f && x2 - x >= 0.001f;
 }
 
 void CWallConnector::skipFullyCoveredByAnotherWalls() {
@@ -501,11 +519,14 @@ void CWallConnector::connectWalls() {
             }
         }
     }
+    if (m_local)
+        keepUntouchedEnds();
     for (size_t i = 0; i < count; ++i) {
         if (m_changes[i].changeFlags & Change::CF_Skip)
             continue;
-        adjustConnectionsInNode(m_changes[i].wall.get(), false);
-        adjustConnectionsInNode(m_changes[i].wall.get(), true);
+        for (bool end : {false, true})
+            if (!keptEnd(m_changes[i].wall.get(), end))
+                adjustConnectionsInNode(m_changes[i].wall.get(), end);
     }
 }
 
@@ -565,38 +586,58 @@ bool CWallConnector::joinTouchedCoveredWalls(CCommands* commands) {
                 break;
             const CWallConnection& connection = wall->getConnection(end);
             CWall* neighbour = connection.leftWall.get();
-            if (neighbour && connection.rightWall == neighbour && neighbour->isConnected())
-                merged = joinSameWalls(wall, neighbour, end, commands) || merged;
+            if (!neighbour || connection.rightWall != neighbour || !neighbour->isConnected())
+                continue;
+            if (m_local) {
+                if (wouldJoin(wall, neighbour, end)) {
+                    m_abandoned = true;
+                    return false;
+                }
+                continue;
+            }
+            merged = joinSameWalls(wall, neighbour, end, commands) || merged;
         }
     }
     return merged;
 }
 
-bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CCommands* commands) {
-    if (!wall || !neighbour || !commands)
+bool CWallConnector::wouldJoin(CWall* wall, CWall* neighbour, bool atEnd) const {
+    bool k = false;
+    return mergedEnd(wall, neighbour, atEnd, k);
+}
+
+bool CWallConnector::mergedEnd(CWall* wall, CWall* neighbour, bool atEnd, bool& k) const {
+    if (!wall || !neighbour)
         return false;
-    const Change* wallRecord = recordOf(wall);
-    const Change* neighbourRecord = recordOf(neighbour);
-    if (wallRecord && neighbourRecord && (wallRecord->changeFlags & Change::CF_CrossedByOtherType) &&
-        (neighbourRecord->changeFlags & Change::CF_CrossedByOtherType))
+    const auto recordFlags = [&](const CWall* of) {
+        const auto found = m_index.find(of);
+        return found == m_index.end() ? -1 : int(m_changes[found->second].changeFlags);
+    };
+    const int wallFlags = recordFlags(wall), neighbourFlags = recordFlags(neighbour);
+    if (wallFlags >= 0 && neighbourFlags >= 0 && (wallFlags & Change::CF_CrossedByOtherType) &&
+        (neighbourFlags & Change::CF_CrossedByOtherType))
         return false;
     bool reversed = false;
     if (!wall->isWallSimilarTo(CObjPointer<CWall>(neighbour), reversed))
         return false;
     const bool g = reversed ? atEnd : !atEnd;
-    bool k;
     if (neighbour->getConnection(!g).leftWall == wall)
         k = !g;
     else if (neighbour->getConnection(g).leftWall == wall)
         k = g;
     else
         return false;
+    const CWallConnection& far = neighbour->getConnection(!k);
+    return far.leftWall != wall && far.rightWall != wall && wall->getParent();
+}
+
+bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CCommands* commands) {
+    bool k = false;
+    if (!commands || !mergedEnd(wall, neighbour, atEnd, k))
+        return false;
+    const Change* neighbourRecord = recordOf(neighbour);
     const CWallConnection far = neighbour->getConnection(!k);
-    if (far.leftWall == wall || far.rightWall == wall)
-        return false;
     const CXPoint farHandle = neighbour->getXYHandleLocation(k ? 0 : 2);
-    if (!wall->getParent())
-        return false;
     const std::vector<CObjPointer<CProduct>> glued = neighbour->getGluedProducts();
     // The neighbour's panels go over to the wall that takes its place.
     const std::vector<CObjPointer<CPanel>> panels(neighbour->getPanels());

@@ -6,8 +6,10 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/ECrossType.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace zelkcore {
@@ -34,9 +36,45 @@ public:
     using CrossTypes = ECrossType[4][4];
     using CrossPoints = CXPoint[4][4];
 
+    // What a wall's joints are worked out from, and the joints a rebuild gave it.
+    struct WallInputs {
+        struct End {
+            const CWall* left = nullptr;
+            const CWall* right = nullptr;
+            float leftAngle = 0, rightAngle = 0;
+            CXPoint leftPoint, rightPoint;
+            bool operator==(const End&) const = default;
+        };
+        explicit WallInputs(const CWall& wall);
+        bool operator==(const WallInputs& other) const;
+
+        CWall::CWallPlacementAndControls placement;
+        float thickness;
+        int wallType, creationTool;
+        uint64_t optionFlags;
+        bool inOperation;
+        // The custom name (it orders the walls) and the material names (merges compare them).
+        size_t namesHash;
+        End ends[2];
+        // The plan bound the rebuild left (not compared: it follows from the rest).
+        CXRect bound;
+    };
+    // The walls of the storey as the last rebuild left them, by identity (never dereferenced: a
+    // wall gone since is only missed). Kept from one rebuild to the next by the storey's rooms.
+    struct LastRebuild {
+        bool valid = false;
+        std::unordered_map<const CWall*, WallInputs> walls;
+    };
+
     explicit CWallConnector(const CObjPointer<CBuildingStorey>& storey);
 
     void rebuildAllConnections(CCommands* commands);
+    // The same joints as rebuildAllConnections, worked out again only around the walls that moved,
+    // changed, came or went since `last`: the walls near them are rebuilt in the same pair order,
+    // the others keep their joints. Whenever the walls near them would be split, merged or
+    // removed, or the walls to rebuild cannot be bounded, every joint is rebuilt. `last` is then
+    // brought up to date. True when the rebuild stayed local.
+    bool rebuildChangedConnections(CCommands* commands, LastRebuild& last);
     // Every wall of the storey that no operation holds, with its connections cleared.
     void collectWalls();
     using CVisitor::visit;
@@ -54,6 +92,10 @@ public:
     // Merges the collinear neighbour N into W at W's end; N is removed. False, changing nothing,
     // when the walls differ, close a loop or W cannot be lengthened.
     bool joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CCommands* commands);
+    // Whether joinSameWalls would merge the two, judged before it changes anything.
+    bool wouldJoin(CWall* wall, CWall* neighbour, bool atEnd) const;
+    // Whether splitWallAtPoint would cut the wall there, judged before it changes anything.
+    static bool wouldSplit(const CWall* wall, const CXPoint& point);
 
     // Joints (from the member tables of the last contact test).
     bool connectCrossedWalls(CWall* a, CWall* b);
@@ -74,6 +116,10 @@ private:
     // Puts the records in the order the storey lists their walls in.
     void sortRecordsInStoreyOrder();
     void splitCrossedWalls(CCommands* commands);
+    // Where pass one cuts a pair that runs into (or through) the other: `cut` is the wall cut, none
+    // when both are. False when their guides give no point or the cut would leave a stub.
+    static bool cutPoint(CWall* a, CWall* b, bool aCut, bool bCut, int side, bool slanted, CXPoint& p, CWall*& cut);
+    bool mergedEnd(CWall* wall, CWall* neighbour, bool atEnd, bool& k) const;
     void skipFullyCoveredByAnotherWalls();
     void connectWalls();
     void removeDisconnectedCoveredWalls();
@@ -91,7 +137,22 @@ private:
     void invalidateBound(const CWall* wall);
     void invalidateAllBounds();
 
+    // The local rebuild: which walls take part and which of their ends keep their joints.
+    using LocalWalls = std::unordered_map<const CWall*, uint8_t>;
+    static void takeLastRebuild(const CBuildingStorey& storey, LastRebuild& last);
+    bool rebuildLocally(CCommands* commands, const LocalWalls& local);
+    // Gives the local rebuild's walls back the joints they had, before the whole rebuild.
+    void abandonLocalRebuild();
+    void keepUntouchedEnds();
+    bool localRebuildStaysLocal() const;
+    bool keptEnd(const CWall* wall, bool end) const;
+
     std::vector<Change> m_changes;
+    // Set during a local rebuild: the walls collected, and the ends (bit 1 start, 2 end) that keep
+    // the joints they had; a step that would change the storey's walls abandons it.
+    const LocalWalls* m_local = nullptr;
+    const LastRebuild* m_last = nullptr;
+    bool m_abandoned = false;
     std::map<const CWall*, size_t> m_index;
     std::vector<CXRect> m_bounds;
     std::vector<bool> m_boundValid;

@@ -236,6 +236,46 @@ TEST_F(RoomVisibility, aLightReachesTheRoomsBehindOpenDoorsAndWindowsOnly) {
     EXPECT_EQ(f.volumesIn(f.southRoom, light), 0u);
 }
 
+TEST_F(RoomVisibility, aNewWallAfterAFirstSpreadGivesTheVolumesOfTheStoreyDrawnThatWayFromTheStart) {
+    // The walls between the rooms are found once for the spreads that follow; a wall that splits
+    // the north room must be found with the rooms it makes.
+    const auto spreadFromSouth = [](TwoRooms& f, const char* name) {
+        f.settle();
+        makeOpaque(f.ground);
+        f.openDoor(*f.door, true);
+        f.rooms().invalidateAllVisibilityVolumes();
+        Ogre::Light light(name);
+        f.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()},
+                                                  f.rooms().getRoomIdx(Ogre::Vector3(2, 2, 0)));
+        std::vector<VolumeList> found;
+        for (const Ogre::Vector3& at : {Ogre::Vector3(2, 2, 0), Ogre::Vector3(1.5f, 6, 0), Ogre::Vector3(3.5f, 6, 0)})
+            found.push_back(f.listIn(f.rooms().getRoomIdx(at), light));
+        return found;
+    };
+    TwoRooms edited;
+    ASSERT_EQ(spreadFromSouth(edited, "before")[1].size(), 1u) << "the north room, through the door";
+    edited.existing({3, 4}, {3, 8});
+    const std::vector<VolumeList> after = spreadFromSouth(edited, "after");
+
+    TwoRooms drawn;
+    drawn.existing({3, 4}, {3, 8});
+    const std::vector<VolumeList> fresh = spreadFromSouth(drawn, "drawn so");
+    ASSERT_EQ(drawn.rooms().getRoomsCount(), 4);
+    ASSERT_EQ(edited.rooms().getRoomsCount(), 4);
+    EXPECT_EQ(after[1].size(), 1u) << "the north-west room, through the door";
+    EXPECT_TRUE(after[2].empty()) << "the north-east room is shut";
+    for (size_t room = 0; room < fresh.size(); ++room) {
+        ASSERT_EQ(after[room].size(), fresh[room].size()) << "room " << room;
+        for (size_t v = 0; v < fresh[room].size(); ++v) {
+            ASSERT_EQ(after[room][v].planes.size(), fresh[room][v].planes.size());
+            for (size_t i = 0; i < fresh[room][v].planes.size(); ++i) {
+                EXPECT_EQ(after[room][v].planes[i].normal, fresh[room][v].planes[i].normal);
+                EXPECT_EQ(after[room][v].planes[i].d, fresh[room][v].planes[i].d);
+            }
+        }
+    }
+}
+
 TEST_F(RoomVisibility, twoOpenDoorsDoNotLoopAndALightOutsideComesInThroughTheWindow) {
     TwoRooms f;
     CObjPointer<COpening> second = addOpeningWithFilling(f.ground, ECI_Door, Ogre::Vector3(2.5f, 4, 0));
@@ -262,7 +302,7 @@ TEST_F(RoomVisibility, twoOpenDoorsDoNotLoopAndALightOutsideComesInThroughTheWin
 }
 
 TEST_F(RoomVisibility, aChainOfMoreThanTwentyPortalsStopsWithAWarning) {
-    // 23 rooms 4 m deep in a row along y, each with an open door into the next one, all in line.
+    // 23 rooms 4 m deep in a row along y, each with an open door into the next one.
     RoomsProject p;
     constexpr int kRooms = 23;
     p.existing({0, 0}, {0, 4.0f * kRooms});
@@ -270,11 +310,13 @@ TEST_F(RoomVisibility, aChainOfMoreThanTwentyPortalsStopsWithAWarning) {
     std::vector<CObjPointer<CWall>> walls;
     for (int k = 0; k <= kRooms; ++k)
         walls.push_back(p.existing({0, 4.0f * k}, {4, 4.0f * k}));
-    for (int k = 1; k < kRooms; ++k) {
-        CObjPointer<COpening> door = addOpeningWithFilling(p.ground, ECI_Door, Ogre::Vector3(1.5f, 4.0f * k, 0));
-        ASSERT_TRUE(walls[k]->setPanelLinked(door.get(), true));
-        door->getFillings().front()->setOpenedOrTransparent(true);
-    }
+    // The last walls have two doors each, either side of the line: several chains meet the limit.
+    for (int k = 1; k < kRooms; ++k)
+        for (const float x : k < 18 ? std::vector<float>{1.5f} : std::vector<float>{0.9f, 2.05f}) {
+            CObjPointer<COpening> door = addOpeningWithFilling(p.ground, ECI_Door, Ogre::Vector3(x, 4.0f * k, 0));
+            ASSERT_TRUE(walls[k]->setPanelLinked(door.get(), true));
+            door->getFillings().front()->setOpenedOrTransparent(true);
+        }
     p.settle();
     makeOpaque(p.ground);
     ASSERT_EQ(p.rooms().getRoomsCount(), kRooms + 1);
@@ -283,8 +325,10 @@ TEST_F(RoomVisibility, aChainOfMoreThanTwentyPortalsStopsWithAWarning) {
     const int first = p.rooms().getRoomIdx(Ogre::Vector3(2, 1, 0));
     p.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 1, 1}), {Ogre::PlaneBoundedVolume()}, first);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)"),
-              std::string::npos);
+    const std::string warning = "WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)";
+    const size_t at = log.find(warning);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(log.find(warning, at + 1), std::string::npos) << "told once for the spread";
     const auto reached = [&](int k) {
         VolumeList list;
         p.rooms().appendVisibilityVolumesToList(p.rooms().getRoomIdx(Ogre::Vector3(2, 4.0f * k + 2, 0)), &light, list);
@@ -390,6 +434,21 @@ TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly
             ceilings[room] = CObjPointer<CRoomSlab>(slab);
         }
     ASSERT_TRUE(ceilings.count(f.southRoom) && ceilings.count(f.northRoom)) << "both rooms have a ceiling";
+    const Ogre::Vector3 high(2.5f, 3.5f, 10000.0f);
+    // The volume of an open room comes through the part of it that no ceiling of the storey
+    // covers, every ceiling cut away in turn.
+    const auto cutByEveryCeiling = [&](int room) {
+        CPolyContour open(*f.rooms().getRoomContour(room, false));
+        for (const auto& product : f.ground->getProducts())
+            if (auto* slab = dynamic_cast<CRoomSlab*>(product.get());
+                slab && slab->getSlabType() == ERST_Ceiling && slab->isVisible() && slab->getContour())
+                open.polygon_oper(GPC_DIFF, *slab->getContour());
+        Ogre::Vector3 corners[4];
+        VolumeList expected;
+        if (CVisibilityCaster::getPortalBoundRect(f.ground->getBuildingSlabAboveThis(), corners, &open))
+            CRoomDatabase::appendVolumeExtrusionToList(high, Ogre::PlaneBoundedVolume(), corners, expected);
+        return expected;
+    };
     const auto sunlit = [&](const char* name) {
         f.rooms();
         makeOpaque(f.ground);
@@ -397,7 +456,7 @@ TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly
         f.rooms().invalidateAllVisibilityVolumes();
         Ogre::Light sun(name);
         sun.setType(Ogre::Light::LT_DIRECTIONAL);
-        const CVisibilityCaster caster(&sun, {2.5f, 3.5f, 10000.0f}, {Ogre::PlaneBoundedVolume()});
+        const CVisibilityCaster caster(&sun, high, {Ogre::PlaneBoundedVolume()});
         VolumeList volumes = caster.getVolumes();
         CRoomDatabase::extrudeVisibilityVolumes(caster, false, nullptr, &f.rooms(), volumes, false);
         // The floor's middle of each room, lit or not.
@@ -406,6 +465,20 @@ TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly
             const Ogre::AxisAlignedBox floor(1.9f, y - 0.1f, 0.0f, 2.1f, y + 0.1f, 0.1f);
             return std::any_of(list.begin(), list.end(), [&](const auto& v) { return v.intersects(floor); });
         };
+        for (const int room : {f.southRoom, f.northRoom}) {
+            const VolumeList expected = cutByEveryCeiling(room), list = f.listIn(room, sun);
+            if (expected.empty())
+                continue;
+            EXPECT_EQ(list.size(), 1u) << name;
+            if (list.size() != 1u || list.front().planes.size() != expected.front().planes.size()) {
+                ADD_FAILURE() << name << ": not the volume through the open part";
+                continue;
+            }
+            for (size_t i = 0; i < expected.front().planes.size(); ++i) {
+                EXPECT_EQ(list.front().planes[i].normal, expected.front().planes[i].normal) << name << " plane " << i;
+                EXPECT_EQ(list.front().planes[i].d, expected.front().planes[i].d) << name << " plane " << i;
+            }
+        }
         return std::pair(onFloor(f.southRoom, 2), onFloor(f.northRoom, 6));
     };
     EXPECT_EQ(sunlit("both ceilings"), std::pair(false, false));
@@ -415,6 +488,13 @@ TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly
     f.ground->removeProduct(ceilings[f.northRoom].get());
     f.ground->getRoomDatabase()->updateRoomsIfRequired();
     EXPECT_EQ(sunlit("north ceiling missing"), std::pair(false, true));
+    // A ceiling that covers part of a room leaves the rest open: the rest's bounds make the portal.
+    const CPolyContour* south = f.rooms().getRoomContour(f.southRoom, false);
+    ASSERT_TRUE(south);
+    const CXRect box = south->getBounds();
+    ASSERT_TRUE(ceilings[f.southRoom]->rebuildSlabFromShape(
+        rectOutline(float(box.origin.x), float(box.origin.y), float(box.size.width / 2), float(box.size.height))));
+    EXPECT_EQ(sunlit("south ceiling over its west half"), std::pair(true, true));
 }
 
 TEST_F(RoomVisibility, convexVolumesMeetOnlyWhenNoPlaneSeparatesThem) {

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -348,3 +351,136 @@ TEST(CWallConnector, ofTwoWallsOnEachOtherTheOneMadeLaterStays) {
 }
 
 } // namespace
+
+// --- Rebuilding around the walls that changed ------------------------------------------------------
+
+// Every wall's joints and plan outline, by wall.
+struct Joints {
+    struct Wall {
+        CWallConnector::WallInputs::End ends[2];
+        std::vector<std::pair<float, float>> outline;
+        bool operator==(const Wall&) const = default;
+    };
+    std::map<const CWall*, Wall> walls;
+    bool operator==(const Joints&) const = default;
+};
+
+Joints jointsOf(const WallStorey& fixture) {
+    Joints joints;
+    for (const CObjPointer<CWall>& wall : fixture.walls()) {
+        Joints::Wall& w = joints.walls[wall.get()];
+        for (bool end : {false, true}) {
+            const CWallConnection& c = wall->getConnection(end);
+            w.ends[end] = {c.leftWall.get(), c.rightWall.get(), c.leftAngle, c.rightAngle, c.leftPoint, c.rightPoint};
+        }
+        std::vector<CXPoint> points;
+        wall->getPlan().appendOutline(points);
+        for (const CXPoint& p : points) {
+            const CXPoint g = wall->getPlacement().LPtoGP(p);
+            w.outline.emplace_back(g.x, g.y);
+        }
+    }
+    return joints;
+}
+
+std::string describe(const Joints& joints) {
+    std::string text;
+    for (const auto& [wall, w] : joints.walls) {
+        const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+        text += "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                std::to_string(b.y) + "):";
+        for (const auto& end : w.ends)
+            text += " [" + std::to_string(end.leftPoint.x) + "," + std::to_string(end.leftPoint.y) + " " +
+                    std::to_string(end.rightPoint.x) + "," + std::to_string(end.rightPoint.y) + "]";
+        text += "\n";
+    }
+    return text;
+}
+
+struct LocalEdit {
+    const char* name;
+    // Changes the storey of `storeyWithStems`.
+    std::function<void(WallStorey&, std::vector<CObjPointer<CWall>>&)> edit;
+    bool staysLocal;
+};
+
+// A 4 x 4 grid of nodes 3 m apart, joined at L, T and X nodes, with a stem ending on the side of a
+// grid wall, a free-standing wall and three walls meeting at slants in a node at (30, 10), its
+// arms ending there; the returned walls are the grid's, row walls first, then the arms.
+std::vector<CObjPointer<CWall>> storeyWithStems(WallStorey& fixture) {
+    std::vector<CObjPointer<CWall>> grid;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i)
+            grid.push_back(fixture.add({i * 3.0f, j * 3.0f}, {(i + 1) * 3.0f, j * 3.0f}));
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i)
+            grid.push_back(fixture.add({j * 3.0f, i * 3.0f}, {j * 3.0f, (i + 1) * 3.0f}));
+    fixture.add({4.0f, 5.0f}, {4.0f, 6.1f});
+    fixture.add({20.0f, 0.0f}, {24.0f, 0.0f});
+    for (float degrees : {90.0f, 200.0f, 330.0f}) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        grid.push_back(fixture.add({30.0f + 2 * std::cos(a), 10.0f + 2 * std::sin(a)}, {30.0f, 10.0f}));
+    }
+    return grid;
+}
+
+TEST(CWallConnector, rebuildingAroundTheChangedWallsGivesTheJointsOfTheWholeRebuild) {
+    const std::vector<LocalEdit> edits = {
+        {"move the free end of a stem",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>&) {
+             for (const CObjPointer<CWall>& wall : f.walls())
+                 if (std::fabs(wall->getXYHandleLocation(0).y - 5.0f) < 1e-4f)
+                     wall->moveXYControlTo(0, {4.0f, 4.5f}, false);
+         },
+         true},
+        {"move an end of a grid wall at an L", [](WallStorey&, std::vector<CObjPointer<CWall>>& g) {
+             g[0]->moveXYControlTo(0, {0.0f, 0.5f}, false);
+         }, false},
+        {"thicken a wall between two X nodes", [](WallStorey&, std::vector<CObjPointer<CWall>>& g) {
+             g[4]->setThickness(0.3f);
+         }, true},
+        {"thicken a wall at an L", [](WallStorey&, std::vector<CObjPointer<CWall>>& g) { g[0]->setThickness(0.35f); },
+         true},
+        {"delete a wall between two X nodes",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>& g) { f.storey->removeProduct(g[4].get()); }, true},
+        {"add a wall at a T", [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({7.5f, 1.0f}, {7.5f, 2.9f}); },
+         false},
+        {"add a wall at an L, on the free end of the loose wall",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({24.0f, 0.0f}, {24.0f, 3.0f}); }, true},
+        {"add a wall crossing another like an X",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({1.5f, 2.0f}, {1.5f, 4.0f}); }, false},
+        {"add a wall crossing two others",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({1.5f, 2.0f}, {1.5f, 7.0f}); }, false},
+        {"thicken an arm of a slanted node",
+         [](WallStorey&, std::vector<CObjPointer<CWall>>& g) { g[25]->setThickness(0.3f); }, true},
+        {"turn an arm of a slanted node about the node",
+         [](WallStorey&, std::vector<CObjPointer<CWall>>& g) { g[26]->moveXYControlTo(0, {31.0f, 8.0f}, false); },
+         true},
+        {"add a fourth arm to a slanted node",
+         [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({30.0f, 10.0f}, {32.0f, 10.5f}); }, true},
+        {"add a wall far away", [](WallStorey& f, std::vector<CObjPointer<CWall>>&) { f.add({40, 40}, {43, 40}); },
+         true},
+    };
+    for (const LocalEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        WallStorey fixture;
+        std::vector<CObjPointer<CWall>> grid = storeyWithStems(fixture);
+        CWallConnector::LastRebuild last;
+        EXPECT_FALSE(CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey))
+                         .rebuildChangedConnections(fixture.commands(), last));
+        const size_t walls = fixture.walls().size();
+        edit.edit(fixture, grid);
+        const bool local = CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey))
+                               .rebuildChangedConnections(fixture.commands(), last);
+        EXPECT_EQ(local, edit.staysLocal);
+        const Joints rebuiltLocally = jointsOf(fixture);
+        CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey)).rebuildAllConnections(fixture.commands());
+        const Joints rebuiltWhole = jointsOf(fixture);
+        EXPECT_TRUE(rebuiltLocally == rebuiltWhole) << "local:\n"
+                                                    << describe(rebuiltLocally) << "whole:\n"
+                                                    << describe(rebuiltWhole);
+        if (local) {
+            EXPECT_LE(fixture.walls().size(), walls + 1);
+        }
+    }
+}

@@ -1,8 +1,9 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 
+#include "Core/Foundation/System/CXSystemLog.h"
+
 #include <cstdio>
 #include <string>
-#include <syslog.h>
 
 namespace {
 
@@ -25,8 +26,9 @@ void CXLogMessageV(int type, const char* format, va_list args) {
     if (type != CXLogTypeMessage || !format)
         return;
     std::string text = formatUnbounded(format, args);
-    syslog(LOG_NOTICE, "%s", text.c_str());
-    if (text.empty() || text.back() != '\n')
+    const bool ended = !text.empty() && text.back() == '\n';
+    CXSystemLog::shared().write(ended ? std::string_view(text).substr(0, text.size() - 1) : std::string_view(text));
+    if (!ended)
         text.push_back('\n');
     std::fputs(text.c_str(), stderr);
 }

@@ -9,7 +9,7 @@ enum CXLogType : int {
     CXLogTypeUndoTrace = 2,
 };
 
-// Type 0 goes to the system log and, so that a user who starts Quillo from a terminal sees it, to
+// Type 0 goes to the system log (CXSystemLog) and, so that a user who starts Quillo from a terminal sees it, to
 // standard error. Every other type is dropped without being formatted.
 void CXLogMessage(int type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void CXLogMessageV(int type, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
