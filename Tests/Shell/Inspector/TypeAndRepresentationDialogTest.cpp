@@ -322,11 +322,13 @@ TEST_F(TypeAndRepresentationDialog, anAngleTypedIsTakenWhenItsFieldIsLeftAndOneP
     EXPECT_FALSE(model.m_rotationEdited);
 
     yaw->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yaw->hasFocus(); }, 15000));
     yaw->selectAll();
     QTest::keyClicks(yaw, "90");
     auto* ok = dialog->findChild<QPushButton*>("TnROK");
     ASSERT_NE(ok, nullptr);
     ok->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok->hasFocus(); }, 15000));
     settle();
     EXPECT_NEAR(model.m_rotator.m_angleZ, float(M_PI) / 2.0f, 1e-4f);
     EXPECT_TRUE(model.m_rotationEdited);
