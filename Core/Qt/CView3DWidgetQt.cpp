@@ -1,5 +1,6 @@
 #include "Core/Qt/CView3DWidgetQt.h"
 
+#include "Core/Linux/CQuitKeyWatcherX.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/Qt/CShownFramesQt.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <OgreException.h>
 #include <OgreRenderWindow.h>
@@ -24,6 +26,23 @@
 #include <xcb/xcb.h>
 
 namespace zelkcore {
+
+namespace {
+
+// One for the application, made at the first frame of a 3D view.
+CQuitKeyWatcherX* s_quitKeys = nullptr;
+
+CQuitKeyWatcherX& quitKeys() {
+    static CQuitKeyWatcherX watcher;
+    s_quitKeys = &watcher;
+    return watcher;
+}
+
+// An interrupted frame is tried again after this, not at once: the toolkit meanwhile handles the
+// key that stopped it.
+constexpr int kRetryAfterInterruptionMs = 100;
+
+} // namespace
 
 // Hears the exposes of the watched X windows among the toolkit's events; the toolkit does not
 // know those windows and would drop the events.
@@ -43,6 +62,9 @@ public:
         if (!message || type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // A key the toolkit dispatches no longer stops frames: it is handled from now on.
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS && s_quitKeys)
+            s_quitKeys->keyDispatched(static_cast<const xcb_key_press_event_t*>(message)->time);
         if ((event->response_type & 0x7f) != XCB_EXPOSE)
             return false;
         const auto* expose = static_cast<const xcb_expose_event_t*>(message);
@@ -137,7 +159,16 @@ void CView3DWidgetQt::paintEvent(QPaintEvent*) {
         return;
     const std::optional<uint32_t> mark = heard ? serverMark(*controller) : std::nullopt;
     bool drawn = false;
+    // A quit pressed while a long frame is drawn stops the frame rather than wait for it.
+    CQuitKeyWatcherX& watcher = quitKeys();
+    if (QWidget* top = window(); top && top->testAttribute(Qt::WA_WState_Created))
+        watcher.watch(uint32_t(top->winId()));
+    controller->setFrameInterruption([&watcher] { return watcher.isQuitPending(); });
     callQtHandler("3D view paint", [&] { drawn = controller->drawScene(true); });
+    if (!drawn && controller->wasLastDrawInterrupted()) {
+        m_pictureLost = true;
+        QTimer::singleShot(kRetryAfterInterruptionMs, this, [this] { update(); });
+    }
     if (drawn) {
         m_pictureLost = false;
         if (mark && m_exposeListener) {

@@ -13,6 +13,7 @@
 #include "Core/Model/Elements/CSceneNodeOwner.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CInterruptibleRenderableVisitor.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CSceneManagerFactory.h"
 #include "Core/View3D/CShadowCameraSetup.h"
@@ -124,7 +125,10 @@ std::string newGuidText64() {
 CSceneManager::CSceneManager(const Ogre::String& instanceName)
     : Ogre::SceneManager(instanceName), m_cubeFoldListener(std::make_unique<CCubeFoldListener>(*this)),
       m_reflectionUnitHider(std::make_unique<CReflectionUnitHider>(*this)),
-      m_reducedEntityMatcher(std::make_unique<CReducedEntityMatcher>()) {
+      m_reducedEntityMatcher(std::make_unique<CReducedEntityMatcher>()),
+      m_renderableVisitor(std::make_unique<CInterruptibleRenderableVisitor>()) {
+    m_renderableVisitor->targetSceneMgr = this;
+    mActiveQueuedRenderableVisitor = m_renderableVisitor.get();
     setShadowUseInfiniteFarPlane(CXSettings::getBoolValueForKey("APShadowUseInfiniteFarPlane", true));
     setShadowDirectionalLightExtrusionDistance(900.0f);
     addRenderObjectListener(m_reflectionUnitHider.get());
@@ -142,6 +146,20 @@ CSceneManager::~CSceneManager() {
     releaseSharedReflectionTextures();
     removeRenderObjectListener(m_reflectionUnitHider.get());
     removeLodListener(m_reducedEntityMatcher.get());
+}
+
+void CSceneManager::beginInterruptibleFrame(std::function<bool()> check) {
+    m_renderableVisitor->beginFrame(std::move(check));
+}
+
+bool CSceneManager::endInterruptibleFrame() {
+    if (!m_renderableVisitor->endFrame())
+        return false;
+    // Shadow textures and the cube map rendered in part would be kept as whole.
+    deleteAllCachedLights();
+    m_allShadowMapsInvalid = true;
+    m_shadowCubeLight = nullptr;
+    return true;
 }
 
 const Ogre::String& CSceneManager::getTypeName() const { return CSceneManagerFactory::FACTORY_TYPE_NAME; }

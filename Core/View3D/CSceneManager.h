@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace zelkcore {
 
+class CInterruptibleRenderableVisitor;
 class CProject;
 class CShadowCameraSetup;
 
@@ -141,6 +143,11 @@ public:
 
     // Set while a view draws the project, so that no draw starts inside another.
     bool isDrawing() const { return m_drawing; }
+    // A frame drawn from now on stops, leaving the rest undrawn, once the check says so (asked
+    // between runs of renderables); a stopped frame leaves nothing behind in the shadow caches.
+    void beginInterruptibleFrame(std::function<bool()> check);
+    // The frame ended; whether it stopped before its end.
+    bool endInterruptibleFrame();
     // The viewport being rendered, as a draw sets it before the engine renders.
     void setCurrentViewport(Ogre::Viewport* viewport) { setViewport(viewport); }
     void setDrawing(bool drawing) { m_drawing = drawing; }
@@ -232,6 +239,7 @@ private:
     Ogre::TexturePtr m_fakeReflectionTexture;
     std::unique_ptr<CReflectionUnitHider> m_reflectionUnitHider;
     std::unique_ptr<CReducedEntityMatcher> m_reducedEntityMatcher;
+    std::unique_ptr<CInterruptibleRenderableVisitor> m_renderableVisitor;
 };
 
 } // namespace zelkcore

@@ -477,6 +477,15 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
     if (target == m_pRenderWindow && (m_pRenderWindow->isClosed() || m_pRenderWindow->isHidden()))
         return false;
     bool began = false;
+    const bool interruptible = target == m_pRenderWindow && m_frameInterruption;
+    if (target == m_pRenderWindow)
+        m_lastDrawInterrupted = false;
+    // A frame that would stop at once is not begun.
+    if (interruptible && m_frameInterruption()) {
+        m_lastDrawInterrupted = true;
+        m_needsRedraw = true;
+        return false;
+    }
     // A draw of the same project already in progress keeps its flag: only a begun draw ends one.
     try {
         began = beginDraw(target, camera);
@@ -491,11 +500,26 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
             m_needsRedraw = false;
         const CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
         const unsigned built = catalog ? catalog->getBuiltSchemeTechniquesCount() : 0;
+        auto* manager = interruptible ? dynamic_cast<CSceneManager*>(camera->getSceneManager()) : nullptr;
+        if (manager)
+            manager->beginInterruptibleFrame(m_frameInterruption);
         target->update(swapBuffers);
         // Techniques built during the frame were not drawn whole: the frame is drawn again at once,
         // so that neither a picture nor the window shows it without them.
-        if (catalog && catalog->getBuiltSchemeTechniquesCount() != built)
+        bool interrupted = manager && manager->endInterruptibleFrame();
+        if (!interrupted && catalog && catalog->getBuiltSchemeTechniquesCount() != built) {
+            if (manager)
+                manager->beginInterruptibleFrame(m_frameInterruption);
             target->update(swapBuffers);
+            interrupted = manager && manager->endInterruptibleFrame();
+        }
+        if (interrupted) {
+            m_lastDrawInterrupted = true;
+            m_needsRedraw = true;
+            endDraw(target);
+            CXOgreLock::restoreContext();
+            return false;
+        }
         if (finish)
             glFinish();
         root._fireFrameRenderingQueued();

@@ -11,6 +11,7 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <pplx/pplxtasks.h>
 
@@ -146,6 +147,11 @@ public:
     void markFrameDrawn() { m_needsRedraw = false; }
     // Draws the view's own window; the host's paint calls it.
     bool drawScene(bool swap);
+    // Frames of the view's own window stop when the check says so (at their start and between
+    // their parts); the picture is then left to be drawn again.
+    void setFrameInterruption(std::function<bool()> check) { m_frameInterruption = std::move(check); }
+    // Whether the last frame of the view's own window stopped so.
+    bool wasLastDrawInterrupted() const { return m_lastDrawInterrupted; }
     // Draws one frame of `camera` into `target`; false when nothing was drawn (no camera or
     // viewport, another scene, the project already being drawn, an engine failure).
     bool drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camera* camera, bool swapBuffers, bool finish);
@@ -280,6 +286,8 @@ private:
     // The last frame in the view's window was drawn plain, during a resize.
     bool m_drawnPlain = false;
     bool m_needsRedraw = false;
+    std::function<bool()> m_frameInterruption;
+    bool m_lastDrawInterrupted = false;
     bool m_drawnToWindow = false;
     bool m_resizing = false;
     bool m_walking = false;

@@ -2,6 +2,7 @@
 
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Linux/CQuitKeyWatcherX.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
@@ -20,6 +21,7 @@
 #include <OgreImage.h>
 #include <OgreLight.h>
 #include <OgreMeshManager.h>
+#include <OgreRenderObjectListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreRenderTexture.h>
 #include <OgreRoot.h>
@@ -27,14 +29,23 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
+
+// The X header comes last: its macros would clash with Qt's names.
+#include <xcb/xcb.h>
 
 namespace quillotest {
 namespace {
@@ -261,6 +272,87 @@ TEST_F(View3DWidget, aPaintWhileThePictureIsValidDrawsNothingUnlessAFrameIsAsked
         EXPECT_FALSE(controller->needsRedraw());
     }
     CShownFramesQt::setListener(nullptr);
+}
+
+// Presses Control+Q in the widget's window, as the server hands a key to every client listening
+// there, while the engine draws the frame's first object.
+class QuitKeyDuringFrame : public Ogre::RenderObjectListener {
+public:
+    explicit QuitKeyDuringFrame(QWidget& window) : m_window(uint32_t(window.winId())) {}
+    void notifyRenderSingleObject(Ogre::Renderable*, const Ogre::Pass*, const Ogre::AutoParamDataSource*,
+                                  const Ogre::LightList*, bool) override {
+        if (m_pressed || !m_armed)
+            return;
+        m_pressed = true;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11->connection();
+        const std::vector<uint8_t> q = CQuitKeyWatcherX::keycodesOf(connection, 0x71);
+        if (q.empty())
+            return;
+        xcb_key_press_event_t event{};
+        event.response_type = XCB_KEY_PRESS;
+        event.detail = q[0];
+        event.time = XCB_CURRENT_TIME + 1;
+        event.event = m_window;
+        event.state = XCB_MOD_MASK_CONTROL;
+        event.same_screen = 1;
+        xcb_send_event(connection, false, m_window, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&event));
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        // The watcher reads at most every few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool m_armed = false;
+    bool m_pressed = false;
+
+private:
+    uint32_t m_window;
+};
+
+TEST_F(View3DWidget, aQuitKeyPressedWhileAFrameIsDrawnStopsItAndTheFrameIsDrawnWholeOnceTheKeyIsHandled) {
+    // Enough objects that the frame goes on after its first; buffers are made in the engine's GL
+    // context, which only the engine lock makes current.
+    CSceneManager* manager = project->getSceneManager();
+    {
+        CXOgreLockGuard lock;
+        for (int i = 0; i < 40; ++i) {
+            Ogre::SceneNode* node =
+                manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(float(i % 8), float(i / 8), 0.5f));
+            node->attachObject(manager->createEntity(Ogre::SceneManager::PT_CUBE));
+            node->setScale(0.005f, 0.005f, 0.005f);
+        }
+        CXOgreLock::restoreContext();
+    }
+    paint();
+    QApplication::processEvents();
+    // Whatever the widget's appearing exposed is drawn over now.
+    widget->drawFrameNow();
+    // What X shows of the view.
+    const auto shown = [&] {
+        const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    project->getSite()->getTerrain()->getSceneNode()->setVisible(false);
+    QuitKeyDuringFrame quit(*widget);
+    manager->addRenderObjectListener(&quit);
+    quit.m_armed = true;
+    widget->drawFrameNow();
+    manager->removeRenderObjectListener(&quit);
+    ASSERT_TRUE(quit.m_pressed);
+    EXPECT_TRUE(controller->wasLastDrawInterrupted());
+    EXPECT_TRUE(controller->needsRedraw());
+    // The toolkit handles the key; the frame tried again draws whole.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 15000));
+    EXPECT_FALSE(controller->wasLastDrawInterrupted());
+    const QImage after = shown();
+    size_t changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            changed += after.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(changed, size_t(after.width() * after.height() / 4)) << "the ground is gone from the lower view";
 }
 
 TEST_F(View3DWidget, aDrawInsideADrawOfTheSameProjectIsRefusedAndTheViewStaysInvalid) {

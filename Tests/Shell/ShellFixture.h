@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,23 @@ inline QImage onScreen(const QWidget& widget) {
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
         .toImage();
+}
+
+// Makes the window active and, with a field, gives the field the focus. The X server grants the
+// focus on its own time and drops a request that comes before the window is viewable, so the
+// request is made again each second until it is granted or 15 s have gone.
+inline bool activateAndFocus(QWidget& window, QWidget* field = nullptr) {
+    if (!QTest::qWaitForWindowExposed(&window, 15000))
+        return false;
+    const auto granted = [&] { return window.isActiveWindow() && (!field || field->hasFocus()); };
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        window.activateWindow();
+        if (field)
+            field->setFocus();
+        if (QTest::qWaitFor(granted, 1000))
+            return true;
+    }
+    return false;
 }
 
 bool shellEngineStarted();

@@ -264,11 +264,8 @@ TEST_F(TypeAndRepresentationDialog, cancelChangesNothingAndOkChecksOnlyTheFocuse
     dialog->setAngle(1);
     typeSize(*dialog, Dialog::Height, "garbage");
     typeSize(*dialog, Dialog::Width, lengthText(2.0 * base));
-    dialog->activateWindow();
-    dialog->sizeField(Dialog::Width)->setFocus();
-    // The field has the focus once its window is active, which the X server grants on its own
-    // time: on a busy machine later than the next turns of the loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->sizeField(Dialog::Width)->hasFocus(); }, 15000));
+    // The field has the focus once its window is active.
+    ASSERT_TRUE(activateAndFocus(*dialog, dialog->sizeField(Dialog::Width)));
     settle();
     const std::string before = saved(*m_window);
     dialog->ok();
@@ -306,10 +303,8 @@ TEST_F(TypeAndRepresentationDialog, anAngleTypedIsTakenWhenItsFieldIsLeftAndOneP
                        item->getScale());
     auto dialog = open(chair.get());
     dialog->show();
-    // Leaving a field is heard only in the active window, which the X server makes active on its
-    // own time.
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 15000));
+    // Leaving a field is heard only in the active window.
+    ASSERT_TRUE(activateAndFocus(*dialog));
     settle();
     const CTypeAndRepresentation& model = dialog->model();
     ASSERT_NEAR(model.m_rotator.m_angleZ, turned, 1e-4f);
@@ -347,10 +342,8 @@ TEST_F(TypeAndRepresentationDialog, rotationSlidersSnapSteppersRoundAndTheZoomPa
     m_storey->addProduct(chair.get());
     auto dialog = open(chair.get());
     dialog->show();
-    // Leaving a field is heard only in the active window, which the X server makes active on its
-    // own time.
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 15000));
+    // Leaving a field is heard only in the active window.
+    ASSERT_TRUE(activateAndFocus(*dialog));
     settle();
     const CTypeAndRepresentation& model = dialog->model();
     QSlider* yaw = dialog->angleSlider(1);

@@ -130,10 +130,8 @@ TEST_F(GeoLocationDialog, aPickedCityIsWrittenAsOneUndoStepOfFourValues) {
     auto dialog = open();
     ASSERT_TRUE(dialog->manager().isInitialized());
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    // A field has the focus only in the active window, which the X server grants on its own time.
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 15000));
+    // A field has the focus only in the active window.
+    ASSERT_TRUE(activateAndFocus(*dialog));
     type(dialog->cityBox(), "bu");
     EXPECT_TRUE(dialog->cities().empty()) << "two letters do not search";
     QTest::keyClicks(dialog->cityBox(), "e");
