@@ -109,7 +109,7 @@ void CQuitKeyWatcherX::readEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            if (isQuitKey(press->detail, press->state) && (!m_anyDispatched || isAfter(press->time, m_dispatched)))
+            if (isQuitKey(press->detail, press->state) && (!m_dispatched || isAfter(press->time, *m_dispatched)))
                 m_seen.push_back({press->time, Clock::now()});
         }
         std::free(event);
@@ -125,15 +125,14 @@ bool CQuitKeyWatcherX::isQuitPending() {
         readEvents();
     }
     std::erase_if(m_seen, [&](const Seen& seen) {
-        return now - seen.at > kPendingFor || (m_anyDispatched && !isAfter(seen.time, m_dispatched));
+        return now - seen.at > kPendingFor || (m_dispatched && !isAfter(seen.time, *m_dispatched));
     });
     return !m_seen.empty();
 }
 
 void CQuitKeyWatcherX::keyDispatched(uint32_t time) {
-    if (!m_anyDispatched || isAfter(time, m_dispatched))
+    if (!m_dispatched || isAfter(time, *m_dispatched))
         m_dispatched = time;
-    m_anyDispatched = true;
 }
 
 } // namespace zelkcore

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -44,8 +45,8 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::vector<uint8_t> m_quitKeycodes;
     std::vector<Seen> m_seen;
-    uint32_t m_dispatched = 0;
-    bool m_anyDispatched = false;
+    // The server time of the last key press the toolkit dispatched.
+    std::optional<uint32_t> m_dispatched;
     uint32_t m_topLevel = 0;
     std::chrono::steady_clock::time_point m_lastWalk;
     std::chrono::steady_clock::time_point m_lastRead;

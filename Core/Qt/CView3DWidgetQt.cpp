@@ -29,12 +29,9 @@ namespace zelkcore {
 
 namespace {
 
-// One for the application, made at the first frame of a 3D view.
-CQuitKeyWatcherX* s_quitKeys = nullptr;
-
+// One for the application, made when a 3D view first needs it.
 CQuitKeyWatcherX& quitKeys() {
     static CQuitKeyWatcherX watcher;
-    s_quitKeys = &watcher;
     return watcher;
 }
 
@@ -63,8 +60,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         // A key the toolkit dispatches no longer stops frames: it is handled from now on.
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS && s_quitKeys)
-            s_quitKeys->keyDispatched(static_cast<const xcb_key_press_event_t*>(message)->time);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            quitKeys().keyDispatched(static_cast<const xcb_key_press_event_t*>(message)->time);
         if ((event->response_type & 0x7f) != XCB_EXPOSE)
             return false;
         const auto* expose = static_cast<const xcb_expose_event_t*>(message);
@@ -119,6 +116,9 @@ void CView3DWidgetQt::hideEvent(QHideEvent* event) {
 void CView3DWidgetQt::setController(const std::shared_ptr<CView3DResourcer>& controller) {
     m_controller = controller;
     m_input.setController(controller);
+    // A quit pressed while a long frame is drawn stops the frame rather than wait for it.
+    if (controller)
+        controller->setFrameInterruption([] { return quitKeys().isQuitPending(); });
     resizeRenderWindow();
 }
 
@@ -159,11 +159,9 @@ void CView3DWidgetQt::paintEvent(QPaintEvent*) {
         return;
     const std::optional<uint32_t> mark = heard ? serverMark(*controller) : std::nullopt;
     bool drawn = false;
-    // A quit pressed while a long frame is drawn stops the frame rather than wait for it.
-    CQuitKeyWatcherX& watcher = quitKeys();
+    // The watcher hears the quit key in this window's inferiors.
     if (QWidget* top = window(); top && top->testAttribute(Qt::WA_WState_Created))
-        watcher.watch(uint32_t(top->winId()));
-    controller->setFrameInterruption([&watcher] { return watcher.isQuitPending(); });
+        quitKeys().watch(uint32_t(top->winId()));
     callQtHandler("3D view paint", [&] { drawn = controller->drawScene(true); });
     if (!drawn && controller->wasLastDrawInterrupted()) {
         m_pictureLost = true;

@@ -16,7 +16,6 @@ public:
     void beginFrame(std::function<bool()> check);
     // The frame ended; whether it stopped before its end.
     bool endFrame();
-    bool isInterrupted() const { return m_interrupted; }
 
     void visit(const Ogre::Pass* pass, Ogre::RenderableList& renderables) override;
     void visit(Ogre::RenderablePass* renderablePass) override;
