@@ -406,17 +406,28 @@ void CRoomDatabase::invalidateRooms() {
     }
     invalidateBuildingSlabs();
     if (m_pStorey) {
-        if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
-            project->getLVDB()->invalidateAllVisibilityVolumes();
+        // The rooms' volumes are set aside rather than dropped: once the rooms are rebuilt, the
+        // lights whose spread read only rooms that came back the same keep theirs.
+        CProject* project = m_pStorey->getProject();
+        CLightVisibilityDatabase* visibility = project ? project->getLVDB() : nullptr;
+        const bool kept = visibility && (m_keepingVolumes || keepVolumesForRebuild());
+        if (visibility && !kept)
+            visibility->invalidateAllVisibilityVolumes();
         if (CBuilding* building = m_pStorey->getMyBuilding())
             building->invalidateContour();
-        // The rooms a slab opening joins lie on this storey and on the one below it.
+        // The rooms a slab opening joins lie on this storey and on the one below it. Whoever
+        // spread through one read the storeys whole; the settling drops those volumes.
         for (CBuildingStorey* storey : {m_pStorey, m_pStorey->getBuildingStoreyBelowThis()}) {
             if (!storey)
                 continue;
             for (const auto& product : storey->getProducts())
-                if (product && product->getClassId() == ECI_SlabOpening)
-                    static_cast<CSlabOpening*>(product.get())->invalidatePortal();
+                if (product && product->getClassId() == ECI_SlabOpening) {
+                    auto* opening = static_cast<CSlabOpening*>(product.get());
+                    if (kept)
+                        opening->forgetRoomHints();
+                    else
+                        opening->invalidatePortal();
+                }
         }
     }
     m_rooms.clear();
@@ -449,6 +460,10 @@ void CRoomDatabase::updateIfRequired(bool registerRoomObjects) {
         updateRoomObjectsRegistrationIfRequired();
     else
         updateSlabsCaptionTextIfRequired();
+    // The rooms and their slabs are what the lights will find now.
+    if (m_keepingVolumes && m_roomsValid && m_pStorey)
+        if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
+            project->getLVDB()->settleRoomRebuild(*this);
 }
 
 void CRoomDatabase::updateWallConnectionsIfRequired() {

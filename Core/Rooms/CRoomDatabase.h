@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Model/Products/CObjPointer.h"
+#include "Core/Rooms/CUncoveredRegionCache.h"
 #include "Core/Rooms/ERoomHint.h"
 #include "Core/Rooms/ERoomSlabType.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
@@ -11,6 +12,10 @@
 #include <OgrePrerequisites.h>
 #include <OgreVector.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace zelkcore {
@@ -31,6 +36,11 @@ struct CXRect;
 // command object, so that they are undone with the edit that caused them.
 class CRoomDatabase {
 public:
+    // What a light's spread through a room reads of it: its outline, and the walls it shares with
+    // other rooms with their portals as a light finds them. A room rebuilt with the same key gives
+    // every light the same volumes through it.
+    using RoomKey = std::vector<uint64_t>;
+
     // One region of the storey. Room 0 is the exterior, given by the outer outline of all wall
     // groups; the rooms proper are 1 and up.
     class CRoom {
@@ -47,6 +57,9 @@ public:
 
         // Per light or camera, the convex volumes through which it reaches into the room.
         CLightVisibilityDatabase::VolumeMap visibilityVolumes;
+        // The room's key as it was when volumes of a light were first registered in it, or when
+        // a rebuild was settled; none before.
+        std::shared_ptr<const RoomKey> visibilityKey;
 
     private:
         CPolyContour m_withNiches;
@@ -80,6 +93,7 @@ public:
     void invalidateRoomContoursWithNiches();
     bool areWallConnectionsValid() const { return m_wallConnectionsValid; }
     bool areRoomsValid() const { return m_roomsValid; }
+    CBuildingStorey* getStorey() const { return m_pStorey; }
     bool areAutoSlabsValid() const { return m_autoSlabsValid; }
 
     // Brings what is stale up to date, the joints first; `registerRoomObjects` asks for the room
@@ -144,8 +158,32 @@ public:
 
     // Visibility volumes of lights and cameras, per room.
     void invalidateAllVisibilityVolumes();
+    // The key of a room as its walls are now; null for an index outside the rooms.
+    std::shared_ptr<const RoomKey> getVisibilityKey(int room);
+    // The same, kept with the room until its volumes are dropped: what volumes registered since
+    // were built from.
+    std::shared_ptr<const RoomKey> getKeptVisibilityKey(int room);
+    // Between a drop of the rooms that kept their volumes aside and the end of the update that
+    // rebuilds them.
+    bool isKeepingVolumesForRebuild() const { return m_keepingVolumes; }
+    // After the rebuild: the volumes set aside go back to the rebuilt rooms of the same keys, but
+    // for the casters that had some in a room that changed, read the storey as a whole or may not
+    // keep theirs, which come back; their volumes elsewhere are for the caller to drop.
+    std::set<const Ogre::MovableObject*> settleKeptVolumes(const std::function<bool(const Ogre::MovableObject*)>& mayKeep);
+    // While the element's storey rebuilds its rooms with their volumes set aside, what a change of a
+    // wall, of a wall's opening or panel, or of a floor or ceiling means to the lights is settled
+    // with the rebuild: the rooms' keys hold the walls and their portals, and the casters that read
+    // the slabs are dropped. Other elements, and any element at other times, drop every volume.
+    static bool isChangeSettledByRebuild(const CProduct* element);
+    // The caster read every room of the storey, or its slabs: any rebuild of them drops its volumes.
+    void noteWholeStoreyRead(const Ogre::MovableObject* caster) { m_wholeStoreyReaders.insert(caster); }
+    // The caster read what follows the outline of the storey's walls (the building slabs): a
+    // rebuild that changes the exterior drops its volumes.
+    void noteOutlineRead(const Ogre::MovableObject* caster) { m_outlineReaders.insert(caster); }
     void invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner);
     void invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster);
+    // The same by address alone, for a caster that may be gone.
+    void dropVisibilityVolumesOf(const Ogre::MovableObject* caster);
     void appendVisibilityVolumesToList(int room, const Ogre::MovableObject* caster,
                                        CLightVisibilityDatabase::VolumeList& list) const;
     // Below 0 every room takes the volumes; otherwise they spread from that room through the open
@@ -220,6 +258,25 @@ private:
         bool limitReported = false;
     };
     Spread* m_spread = nullptr;
+    // The cuts of this storey's rooms by the slabs over them, as the light from above finds them.
+    CUncoveredRegionCache m_uncoveredRegions;
+    // The rooms' volumes set aside by the last drop of the rooms, with their keys, until the
+    // update that rebuilt them settles which casters keep theirs.
+    struct KeptRoom {
+        std::shared_ptr<const RoomKey> key;
+        CLightVisibilityDatabase::VolumeMap volumes;
+    };
+    std::vector<KeptRoom> m_keptRooms;
+    bool m_keepingVolumes = false;
+    // Sets the rooms' volumes aside for the rebuild; false when there is nothing to set aside
+    // (no rooms, or none holding volumes).
+    bool keepVolumesForRebuild();
+    std::set<const Ogre::MovableObject*> m_wholeStoreyReaders;
+    std::set<const Ogre::MovableObject*> m_outlineReaders;
+    // The exterior's outline when the volumes were set aside.
+    CPolyContour m_keptOutline;
+    // Gives the room its key before it takes the first volumes of a caster that may keep them.
+    void keyRoomForVolumes(int room, const Ogre::MovableObject* caster);
 };
 
 } // namespace zelkcore

@@ -19,8 +19,12 @@
 #include <OgrePlaneBoundedVolume.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 namespace zelkcore {
 
@@ -85,25 +89,30 @@ public:
     // What of the region these slabs leave uncovered. Each room used to be cut by every slab of
     // the storey; a slab whose bounds lie apart from the region's takes nothing from it, and only
     // the first one is still cut when none meets it, as the clipper's rounding of the result
-    // comes from there.
-    CPolyContour uncovered(const CPolyContour& region) const {
-        CPolyContour open(region);
+    // comes from there. A cut made before for the same region and slabs is taken from the cache.
+    CPolyContour uncovered(const CPolyContour& region, CUncoveredRegionCache& cache, size_t limit) const {
         const gpc_ext area = boundsOf(region);
+        std::vector<const CPolyContour*> cutBy;
         const CPolyContour* apart = nullptr;
-        bool cut = false;
         for (const Slab& slab : m_slabs) {
-            if (!meet(area, slab.bounds)) {
-                if (!apart)
-                    apart = slab.contour;
-                continue;
-            }
-            open.polygon_oper(GPC_DIFF, *slab.contour);
-            cut = true;
+            if (meet(area, slab.bounds))
+                cutBy.push_back(slab.contour);
+            else if (!apart)
+                apart = slab.contour;
+        }
+        if (cutBy.empty() && apart)
+            cutBy.push_back(apart);
+        if (cutBy.empty())
+            return region;
+        if (const CPolyContour* kept = cache.find(region, cutBy))
+            return *kept;
+        CPolyContour open(region);
+        for (const CPolyContour* slab : cutBy) {
+            open.polygon_oper(GPC_DIFF, *slab);
             if (open.isEmpty())
                 break;
         }
-        if (!cut && apart)
-            open.polygon_oper(GPC_DIFF, *apart);
+        cache.store(region, cutBy, open, limit);
         return open;
     }
 
@@ -166,11 +175,18 @@ void CRoomDatabase::dropWallsBetweenRooms() { m_wallsBetweenRooms.clear(); }
 void CRoomDatabase::invalidateAllVisibilityVolumes() {
     // Whatever changed the portals may have changed the walls between the rooms too.
     dropWallsBetweenRooms();
+    m_keptRooms.clear();
+    m_keptOutline.clear();
+    m_keepingVolumes = false;
+    m_wholeStoreyReaders.clear();
+    m_outlineReaders.clear();
     // Asked for each product that changes: without volumes the rooms are not walked.
     if (!m_anyVisibilityVolumes)
         return;
-    for (CRoom& room : m_rooms)
+    for (CRoom& room : m_rooms) {
         room.visibilityVolumes.clear();
+        room.visibilityKey.reset();
+    }
     m_anyVisibilityVolumes = false;
 }
 
@@ -183,10 +199,187 @@ void CRoomDatabase::invalidateVisibilityVolumesForLightOwner(const CLightOwner* 
 }
 
 void CRoomDatabase::invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster) {
-    if (!CVisibilityCaster::isVisibilityCaster(caster))
-        return;
+    if (CVisibilityCaster::isVisibilityCaster(caster))
+        dropVisibilityVolumesOf(caster);
+}
+
+void CRoomDatabase::dropVisibilityVolumesOf(const Ogre::MovableObject* caster) {
     for (CRoom& room : m_rooms)
         room.visibilityVolumes.erase(caster);
+    for (KeptRoom& room : m_keptRooms)
+        room.volumes.erase(caster);
+    m_wholeStoreyReaders.erase(caster);
+    m_outlineReaders.erase(caster);
+}
+
+namespace {
+
+// Bits of a float or double, as a key holds them.
+uint64_t bitsOf(double value) { return std::bit_cast<uint64_t>(value); }
+
+// How a light finds an element: hidden or seen through, it is an open portal. A light, unlike a
+// camera, finds every element the same from wherever it shines.
+bool isOpenToLight(const CProduct* element) {
+    static const CVisibilityCaster light(nullptr, Ogre::Vector3::ZERO, {});
+    return light.isOpenPortal(element);
+}
+
+// The portal's place: its corners, or a mark for an element without them.
+void appendPortalKey(const CProduct* element, CRoomDatabase::RoomKey& key) {
+    key.push_back(reinterpret_cast<uintptr_t>(element));
+    key.push_back(isOpenToLight(element) ? 1 : 0);
+    Ogre::Vector3 corners[4];
+    if (!CVisibilityCaster::getPortalBoundRect(element, corners)) {
+        key.push_back(~uint64_t(0));
+        return;
+    }
+    for (const Ogre::Vector3& corner : corners)
+        for (int i = 0; i < 3; ++i)
+            key.push_back(bitsOf(corner[i]));
+    const Ogre::Plane plane = CVisibilityCaster::getPortalPlane(element);
+    for (const float value : {plane.normal.x, plane.normal.y, plane.normal.z, plane.d})
+        key.push_back(bitsOf(value));
+}
+
+} // namespace
+
+std::shared_ptr<const CRoomDatabase::RoomKey> CRoomDatabase::getVisibilityKey(int room) {
+    if (room < 0 || room >= getRoomsCount())
+        return nullptr;
+    auto key = std::make_shared<RoomKey>();
+    // The outline, each contour from its least vertex and the contours in the order of those: a
+    // room found again may start its outline elsewhere.
+    const gpc_polygon& polygon = m_rooms[size_t(room)].contour.getPolygon();
+    std::vector<std::vector<uint64_t>> contours;
+    for (int c = 0; c < polygon.num_contours; ++c) {
+        const gpc_vertex_list& list = polygon.contour[c];
+        std::vector<uint64_t> contour{uint64_t(polygon.hole ? polygon.hole[c] : 0), uint64_t(list.num_vertices)};
+        int first = 0;
+        for (int v = 1; v < list.num_vertices; ++v)
+            if (std::tie(list.vertex[v].x, list.vertex[v].y) < std::tie(list.vertex[first].x, list.vertex[first].y))
+                first = v;
+        for (int v = 0; v < list.num_vertices; ++v) {
+            const gpc_vertex& vertex = list.vertex[(first + v) % list.num_vertices];
+            contour.push_back(bitsOf(vertex.x));
+            contour.push_back(bitsOf(vertex.y));
+        }
+        contours.push_back(std::move(contour));
+    }
+    std::sort(contours.begin(), contours.end());
+    key->push_back(contours.size());
+    for (const auto& contour : contours)
+        key->insert(key->end(), contour.begin(), contour.end());
+    // The walls it shares with other rooms, the side it lies on, and their openings.
+    const int count = getRoomsCount();
+    for (const CObjPointer<CWall>& held : wallsBetweenRooms(room)) {
+        const CWall* wall = held.get();
+        if (!wall || wall->getParent() != m_pStorey || wall->isJustDuplicated() || wall->getWallType() != EWT_StoreyWall)
+            continue;
+        const int h0 = wall->getRoomHint(0), h1 = wall->getRoomHint(1);
+        if ((room != h0 && room != h1) || h0 == h1 || h0 < 0 || h1 < 0 || h0 >= count || h1 >= count)
+            continue;
+        key->push_back(room == h1 ? 1 : 0);
+        appendPortalKey(wall, *key);
+        key->push_back(wall->getPanels().size());
+        for (const auto& panel : wall->getPanels())
+            if (panel)
+                appendPortalKey(panel.get(), *key);
+    }
+    return key;
+}
+
+bool CRoomDatabase::isChangeSettledByRebuild(const CProduct* element) {
+    if (!element)
+        return false;
+    // Floors, ceilings and walls stand in the storey; openings and panels in their wall. Slab
+    // openings join storeys and are in no key.
+    const CProduct* placed = element;
+    if (element->isKindOf(ECI_Panel) && !element->isKindOf(ECI_RoomSlab)) {
+        const CProduct* host = static_cast<const CPanel*>(element)->getPanelHost();
+        if (element->getClassId() == ECI_SlabOpening || !host || !host->isKindOf(ECI_Wall))
+            return false;
+        placed = host;
+    } else if (!element->isKindOf(ECI_RoomSlab) && !element->isKindOf(ECI_Wall)) {
+        return false;
+    }
+    CSpatialStructure* parent = placed->getParent();
+    if (!parent || !parent->isKindOf(ECI_BuildingStorey))
+        return false;
+    const CRoomDatabase* rooms = static_cast<CBuildingStorey*>(parent)->getRoomDatabase();
+    return rooms && rooms->isKeepingVolumesForRebuild();
+}
+
+void CRoomDatabase::keyRoomForVolumes(int room, const Ogre::MovableObject* caster) {
+    // A camera is traced again at every frame and keeps nothing through a rebuild.
+    if (!dynamic_cast<const Ogre::Camera*>(caster))
+        getKeptVisibilityKey(room);
+}
+
+std::shared_ptr<const CRoomDatabase::RoomKey> CRoomDatabase::getKeptVisibilityKey(int room) {
+    if (room < 0 || room >= getRoomsCount())
+        return nullptr;
+    CRoom& entry = m_rooms[size_t(room)];
+    if (!entry.visibilityKey)
+        entry.visibilityKey = getVisibilityKey(room);
+    return entry.visibilityKey;
+}
+
+bool CRoomDatabase::keepVolumesForRebuild() {
+    if (!m_roomsValid)
+        return false;
+    m_keptRooms.clear();
+    m_keptOutline = m_rooms.empty() ? CPolyContour() : m_rooms.front().contour;
+    for (CRoom& room : m_rooms)
+        if (!room.visibilityVolumes.empty())
+            m_keptRooms.push_back({room.visibilityKey, std::move(room.visibilityVolumes)});
+    m_anyVisibilityVolumes = false;
+    m_keepingVolumes = true;
+    return true;
+}
+
+std::set<const Ogre::MovableObject*> CRoomDatabase::settleKeptVolumes(
+    const std::function<bool(const Ogre::MovableObject*)>& mayKeep) {
+    std::set<const Ogre::MovableObject*> dropped = m_wholeStoreyReaders;
+    if (m_rooms.empty() || !m_rooms.front().contour.isIdentical(m_keptOutline))
+        dropped.insert(m_outlineReaders.begin(), m_outlineReaders.end());
+    bool anyToKeep = false;
+    for (const KeptRoom& kept : m_keptRooms)
+        for (const auto& entry : kept.volumes) {
+            if (!kept.key || !mayKeep(entry.first))
+                dropped.insert(entry.first);
+            anyToKeep = anyToKeep || !dropped.count(entry.first);
+        }
+    // The rebuilt rooms' keys, found only when some caster may keep its volumes.
+    std::map<RoomKey, int> rebuilt;
+    std::set<RoomKey> twice;
+    for (int r = 0; anyToKeep && r < getRoomsCount(); ++r) {
+        const std::shared_ptr<const RoomKey> key = getVisibilityKey(r);
+        m_rooms[size_t(r)].visibilityKey = key;
+        if (!rebuilt.emplace(*key, r).second)
+            twice.insert(*key);
+    }
+    const auto sameRoom = [&](const KeptRoom& kept) {
+        return kept.key && !twice.count(*kept.key) ? rebuilt.find(*kept.key) : rebuilt.end();
+    };
+    for (const KeptRoom& kept : m_keptRooms)
+        if (sameRoom(kept) == rebuilt.end())
+            for (const auto& entry : kept.volumes)
+                dropped.insert(entry.first);
+    for (KeptRoom& kept : m_keptRooms) {
+        const auto found = sameRoom(kept);
+        if (found == rebuilt.end())
+            continue;
+        CRoom& room = m_rooms[size_t(found->second)];
+        for (auto& entry : kept.volumes)
+            if (!dropped.count(entry.first)) {
+                room.visibilityVolumes[entry.first] = std::move(entry.second);
+                m_anyVisibilityVolumes = true;
+            }
+    }
+    m_keptRooms.clear();
+    m_keptOutline.clear();
+    m_keepingVolumes = false;
+    return dropped;
 }
 
 void CRoomDatabase::appendVisibilityVolumesToList(int room, const Ogre::MovableObject* caster, VolumeList& list) const {
@@ -200,8 +393,11 @@ void CRoomDatabase::appendVisibilityVolumesToList(int room, const Ogre::MovableO
 
 void CRoomDatabase::buildVisibilityVolumesForCaster(const CVisibilityCaster& caster, const VolumeList& volumes, int room) {
     if (room < 0) {
-        for (CRoom& each : m_rooms)
-            each.registerVisibilityVolumes(caster.getCaster(), volumes);
+        noteWholeStoreyRead(caster.getCaster());
+        for (int r = 0; r < getRoomsCount(); ++r) {
+            keyRoomForVolumes(r, caster.getCaster());
+            m_rooms[size_t(r)].registerVisibilityVolumes(caster.getCaster(), volumes);
+        }
         m_anyVisibilityVolumes = true;
         return;
     }
@@ -227,6 +423,7 @@ void CRoomDatabase::registerVisibilityVolumesRecursive(int room, const CVisibili
                                                        std::vector<const CProduct*>& visited) {
     if (room < 0 || room >= getRoomsCount() || volumes.empty())
         return;
+    keyRoomForVolumes(room, caster.getCaster());
     m_rooms[room].registerVisibilityVolumes(caster.getCaster(), volumes);
     m_anyVisibilityVolumes = true;
     Spread* spread = m_spread && m_spread->caster == &caster && size_t(room) < m_spread->found.size() ? m_spread : nullptr;
@@ -355,11 +552,20 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
                 portal.element = product.get();
                 portal.farRoom = upward ? h1 : h0;
                 portals.push_back(portal);
+                // The hints name rooms that a rebuild numbers anew.
+                if (source && sourceRoom > 0)
+                    source->noteWholeStoreyRead(caster.getCaster());
+                if (target && portal.farRoom >= 0)
+                    target->noteWholeStoreyRead(caster.getCaster());
             }
         // Coming down, a room is open from above where nothing covers it: no closed ceiling of
         // its own and, with a storey above, no closed floor of that storey either. Without a
         // storey above the slab on top is only the glass mark of the building's top.
         if (!upward && target && slab) {
+            // Every room below and the slabs over them are read.
+            target->noteWholeStoreyRead(caster.getCaster());
+            if (source)
+                source->noteWholeStoreyRead(caster.getCaster());
             const CoveringSlabs ceilings(caster, to, ERST_Ceiling);
             const CoveringSlabs floorsAbove(caster, from, ERST_Floor);
             VolumeList above;
@@ -367,13 +573,16 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
                 for (int r = 0; r < source->getRoomsCount(); ++r)
                     source->appendVisibilityVolumesToList(r, caster.getCaster(), above);
             const VolumeList& arriving = source ? above : volumes;
+            // Room for the cuts of every room under the ceilings and the floors above, and for
+            // those of a few edits more.
+            const size_t limit = 4 * size_t(target->getRoomsCount()) + 64;
             for (int i = 1; i < target->getRoomsCount(); ++i) {
                 const CPolyContour* contour = target->getRoomContour(i, false);
                 if (!contour || contour->isEmpty())
                     continue;
-                CPolyContour open = ceilings.uncovered(*contour);
+                CPolyContour open = ceilings.uncovered(*contour, target->m_uncoveredRegions, limit);
                 if (from && !open.isEmpty())
-                    open = floorsAbove.uncovered(open);
+                    open = floorsAbove.uncovered(open, target->m_uncoveredRegions, limit);
                 CPortal portal;
                 if (open.isEmpty() || netArea(open) < kGapArea ||
                     !CVisibilityCaster::getPortalBoundRect(slab, portal.corners, &open) ||
@@ -385,6 +594,13 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
             }
         }
     } else if (slab) {
+        // The slab follows the outlines of the storeys' walls, and every room of the storey it
+        // opens into is read.
+        for (CRoomDatabase* rooms : {source, target})
+            if (rooms)
+                rooms->noteOutlineRead(caster.getCaster());
+        if (target)
+            target->noteWholeStoreyRead(caster.getCaster());
         CPortal portal;
         portal.element = slab;
         if (target) {

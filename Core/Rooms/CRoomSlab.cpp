@@ -18,6 +18,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -359,7 +360,7 @@ void CRoomSlab::invalidateDependentModels() {
                                                         : storey->getBuildingSlabAboveThis())
         slab->invalidateModel();
     // A slab with a body blocks the light between the rooms above and below.
-    if (std::fabs(getThickness()) > 1e-4f)
+    if (std::fabs(getThickness()) > 1e-4f && !CRoomDatabase::isChangeSettledByRebuild(this))
         invalidateAllVisibilityVolumes();
 }
 

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zelkcore {
 
@@ -60,11 +61,14 @@ void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() {
     forEachRoomDatabase(m_pProject, [](CRoomDatabase& rooms) { rooms.invalidateAllVisibilityVolumes(); });
     m_volumes.clear();
     m_lightVisibility.clear();
+    m_traces.clear();
 }
 
 void CLightVisibilityDatabase::invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster) {
-    forEachRoomDatabase(m_pProject, [caster](CRoomDatabase& rooms) { rooms.invalidateVisibilityVolumesForCaster(caster); });
+    // By address alone: a caster dropped when a rebuild settles may be gone.
+    forEachRoomDatabase(m_pProject, [caster](CRoomDatabase& rooms) { rooms.dropVisibilityVolumesOf(caster); });
     m_volumes.erase(caster);
+    m_traces.erase(caster);
     std::erase_if(m_lightVisibility, [caster](const auto& entry) {
         return static_cast<const Ogre::MovableObject*>(entry.first.first) == caster ||
                static_cast<const Ogre::MovableObject*>(entry.first.second) == caster;
@@ -107,6 +111,65 @@ std::vector<CBuildingStorey*> storeysOf(const CBuilding& building) {
 }
 
 } // namespace
+
+bool CLightVisibilityDatabase::isRebuildPending() const {
+    bool pending = false;
+    forEachRoomDatabase(m_pProject, [&pending](const CRoomDatabase& rooms) {
+        pending = pending || rooms.isKeepingVolumesForRebuild();
+    });
+    return pending;
+}
+
+void CLightVisibilityDatabase::dropPendingRebuilds() {
+    if (isRebuildPending())
+        invalidateAllVisibilityVolumes();
+}
+
+void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
+    const CBuildingStorey* storey = rooms.getStorey();
+    const CVisibilityCaster light(nullptr, Ogre::Vector3::ZERO, {});
+    if (!storey || light.hasStoreyVisibilityPortalsOfType(storey, ERST_Floor) ||
+        light.hasStoreyVisibilityPortalsOfType(storey, ERST_Ceiling)) {
+        invalidateAllVisibilityVolumes();
+        return;
+    }
+    const CBuilding* building = storey->getMyBuilding();
+    std::vector<std::pair<float, float>> storeys;
+    if (building)
+        for (const CBuildingStorey* each : storeysOf(*building))
+            storeys.emplace_back(bottomOf(each), each->getHeight());
+    // Cameras are traced again at every frame; a caster of another building or outside all of
+    // them meets this one by its box and outline, which the rebuild may have changed.
+    const auto mayKeep = [&](const Ogre::MovableObject* caster) {
+        const auto found = m_traces.find(caster);
+        return found != m_traces.end() && !found->second.camera && building && found->second.building == building &&
+               found->second.storeys == storeys;
+    };
+    std::set<const Ogre::MovableObject*> dropped = rooms.settleKeptVolumes(mayKeep);
+    for (const auto& [caster, trace] : m_traces) {
+        if (!mayKeep(caster)) {
+            dropped.insert(caster);
+            continue;
+        }
+        if (trace.startRooms != &rooms)
+            continue;
+        const int room = rooms.getRoomIdx(trace.position);
+        const std::shared_ptr<const std::vector<uint64_t>> key = rooms.getKeptVisibilityKey(room);
+        if (room < 0 || !key || !trace.startKey || *key != *trace.startKey)
+            dropped.insert(caster);
+    }
+    for (const auto& entry : m_volumes)
+        if (!m_traces.count(entry.first))
+            dropped.insert(entry.first);
+    for (const Ogre::MovableObject* caster : dropped)
+        invalidateVisibilityVolumesForCaster(caster);
+}
+
+std::shared_ptr<const CLightVisibilityDatabase::VolumeList>
+CLightVisibilityDatabase::findVolumesForCaster(const Ogre::MovableObject* caster) const {
+    const auto found = m_volumes.find(caster);
+    return found != m_volumes.end() ? found->second : nullptr;
+}
 
 std::unique_ptr<CVisibilityCaster> CLightVisibilityDatabase::describeCaster(const Ogre::MovableObject* caster,
                                                                            const float* rect) {
@@ -176,10 +239,13 @@ const CBuilding* CLightVisibilityDatabase::getBuilding(const Ogre::Vector3& poin
 void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float* rect) {
     // The volumes are cut from the storeys' rooms; without up-to-date room data there is nothing
     // to cut them from, and a caster without volumes sees everything.
+    dropPendingRebuilds();
     if (!caster || !m_roomsValid || m_volumes.count(caster))
         return;
     auto list = std::make_shared<VolumeList>();
     m_volumes[caster] = list;
+    CasterTrace& trace = m_traces[caster];
+    trace.camera = dynamic_cast<const Ogre::Camera*>(caster) != nullptr;
     const std::unique_ptr<CVisibilityCaster> described = describeCaster(caster, rect);
     if (!described || described->getVolumes().empty())
         return;
@@ -187,6 +253,8 @@ void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::Movab
     const bool lightLike = isLightOrShadowMapCamera(caster);
     const Ogre::Vector3& position = desc.getPosition();
     const CBuilding* own = getBuilding(position);
+    trace.building = own;
+    trace.position = position;
     if (!own)
         appendVisibilityVolumes(*list, desc.getVolumes());
     const CSite* site = m_pProject ? m_pProject->getSite() : nullptr;
@@ -243,6 +311,8 @@ void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::Movab
             spread(first, false);
             continue;
         }
+        for (const CBuildingStorey* storey : storeys)
+            trace.storeys.emplace_back(bottomOf(storey), storey->getHeight());
         // The storey the caster stands in.
         int s = -1;
         if (first < storeys.size() && bottomOf(storeys[first]) <= position.z)
@@ -262,15 +332,19 @@ void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::Movab
         // A storey without rooms (no walls yet) bounds nothing.
         const int room = rooms->getRoomsCount() > 0 ? rooms->getRoomIdx(position) : ERH_Ambiguous;
         if (rooms->getRoomsCount() == 0) {
+            rooms->noteWholeStoreyRead(caster);
             appendVisibilityVolumes(*list, desc.getVolumes());
             continue;
         }
         if (room < 0) {
             // A light in solid material or between rooms reaches nothing of the building.
+            rooms->noteWholeStoreyRead(caster);
             if (lightLike)
                 continue;
             rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), -1);
         } else {
+            trace.startRooms = rooms;
+            trace.startKey = rooms->getKeptVisibilityKey(room);
             rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), room);
         }
         for (int r = 0; r < rooms->getRoomsCount(); ++r)
@@ -286,6 +360,7 @@ bool CLightVisibilityDatabase::isLightVisible(const Ogre::Camera* camera, const 
     }
     if (!camera || !light)
         return true;
+    dropPendingRebuilds();
     // A camera that was not traced (a shadow camera, a camera before its first render) is not
     // limited by rooms.
     if (!m_volumes.count(camera))
@@ -436,7 +511,7 @@ bool CLightVisibilityDatabase::volumesIntersect(const VolumeList& a, const Volum
 
 bool CLightVisibilityDatabase::isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const {
     CBuildingStorey* storey = product ? product->getMyBuildingStorey() : nullptr;
-    if (!product || !storey || !m_volumes.count(caster))
+    if (!product || !storey || !m_volumes.count(caster) || isRebuildPending())
         return true;
     // A room of a storey answers for what stands in it; outside the rooms the caster's own
     // volumes do, met by the product's box. A door or window is judged as its opening, box and all.

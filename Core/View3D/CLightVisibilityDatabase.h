@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@ class CBuilding;
 class CBuildingStorey;
 class CLightOwner;
 class CPanel;
+class CRoomDatabase;
 class CVisibilityCaster;
 class CProduct;
 class CProject;
@@ -52,6 +54,13 @@ public:
     void buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float* rect);
     // Forgets the volumes of the owner's lights.
     void invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner);
+    // The storey's rooms were rebuilt with their volumes set aside: the lights of its building
+    // whose spread read only rooms that came back the same, and stand where they stood, keep
+    // their volumes; every other caster's are forgotten. An open room slab of the storey, which
+    // lets light through wherever it now lies, forgets them all.
+    void settleRoomRebuild(CRoomDatabase& rooms);
+    // The caster's volumes as built, or null.
+    std::shared_ptr<const VolumeList> findVolumesForCaster(const Ogre::MovableObject* caster) const;
     // Whether the light reaches anything the camera sees: some room holds volumes of both that
     // meet. True while the rooms are not up to date, and for a camera without volumes. The answer
     // is kept while neither the camera's volumes nor the light's are built again.
@@ -100,6 +109,23 @@ private:
         bool visible = true;
     };
     bool findLightVisibility(const Ogre::Camera* camera, const Ogre::Light* light);
+    // Some storey set its rooms' volumes aside and has not settled them yet: until then the
+    // volumes are not whole.
+    bool isRebuildPending() const;
+    // Forgets every volume when a rebuild is pending.
+    void dropPendingRebuilds();
+
+    // Where a caster's volumes were built from: its building, the storeys' places then, and the
+    // room it stood in with that room's key.
+    struct CasterTrace {
+        const CBuilding* building = nullptr;
+        std::vector<std::pair<float, float>> storeys;
+        CRoomDatabase* startRooms = nullptr;
+        Ogre::Vector3 position = Ogre::Vector3::ZERO;
+        std::shared_ptr<const std::vector<uint64_t>> startKey;
+        bool camera = false;
+    };
+    std::map<const Ogre::MovableObject*, CasterTrace> m_traces;
 
     CProject* m_pProject;
     std::map<const Ogre::MovableObject*, std::shared_ptr<VolumeList>> m_volumes;

@@ -20,6 +20,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
@@ -613,12 +614,19 @@ void CSlabOpening::endOper(COperationData* data) {
 
 void CSlabOpening::invalidateModel() {
     CPanel::invalidateModel();
-    invalidatePortal();
+    if (CRoomDatabase::isChangeSettledByRebuild(this))
+        forgetRoomHints();
+    else
+        invalidatePortal();
     updateFillingsPlacement();
 }
 
 void CSlabOpening::invalidatePortal() {
     invalidateAllVisibilityVolumes();
+    forgetRoomHints();
+}
+
+void CSlabOpening::forgetRoomHints() {
     if (getClassId() == ECI_SlabOpening) {
         setRoomHintForSide(0, kRoomHintUnknown);
         setRoomHintForSide(1, kRoomHintUnknown);

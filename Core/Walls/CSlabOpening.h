@@ -79,6 +79,8 @@ public:
     void invalidateDependentModels() override;
     // The visibility volumes; a slab opening also finds its rooms again.
     void invalidatePortal() override;
+    // Only the rooms on its sides, found again once asked.
+    void forgetRoomHints();
     // From another opening: its panel values, representations and fillings; from another product:
     // its first filling takes after it. The scale across the host returns to 1.
     void makeSameAs(const CProduct* other, bool withPlacement) override;

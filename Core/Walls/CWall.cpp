@@ -328,6 +328,9 @@ bool CWall::setThickness(float thickness) {
             product->moveBy(Ogre::Vector3((at.x - foot.x) / length * d, (at.y - foot.y) / length * d, 0.0f));
     }
     m_thickness = thickness;
+    // The rooms are marked first: what fitting the openings changes is then settled with the
+    // rooms' rebuild rather than dropping every light's volumes.
+    invalidateWallConnections();
     // The hosted openings take the host's thickness, so they are fitted once it is the new one.
     fitPanelsToThickness(previous);
     updateWallPlan(true, false);

@@ -14,6 +14,7 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View2D/CGuide.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
@@ -135,7 +136,7 @@ void CWallPanel::onPlacementChanged() {
 
 void CWallPanel::invalidateDependentModels() {
     CPanel::invalidateDependentModels();
-    if (std::fabs(getThickness()) > 1e-4f)
+    if (std::fabs(getThickness()) > 1e-4f && !CRoomDatabase::isChangeSettledByRebuild(this))
         invalidateAllVisibilityVolumes();
 }
 

@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View2D/CGuide.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
@@ -90,7 +91,7 @@ void CWall::afterPanelLinked(const CPanel* panel) {
     const int r = isPanelRevertedToHost(panel, this) ? 1 : 0;
     panel->setRoomHintForSide(0, isOpening(panel) ? m_roomHint[r] : -1);
     panel->setRoomHintForSide(1, m_roomHint[1 - r]);
-    if (isOpening(panel))
+    if (isOpening(panel) && !CRoomDatabase::isChangeSettledByRebuild(this))
         invalidateAllVisibilityVolumes();
     setStateFlags(SF_3DRepresentationInvalid);
 }
@@ -100,7 +101,7 @@ void CWall::beforePanelUnlinked(const CPanel* panel) {
         return;
     panel->setRoomHintForSide(0, CPanel::kRoomHintUnknown);
     panel->setRoomHintForSide(1, CPanel::kRoomHintUnknown);
-    if (isOpening(panel))
+    if (isOpening(panel) && !CRoomDatabase::isChangeSettledByRebuild(this))
         invalidateAllVisibilityVolumes();
     setStateFlags(SF_3DRepresentationInvalid);
 }

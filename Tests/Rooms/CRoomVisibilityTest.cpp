@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -644,6 +645,120 @@ TEST_F(RoomVisibility, aLampOutsideTheBuildingReachesOnlyTheRoomsItShinesInto) {
         EXPECT_EQ(f.volumesIn(f.northRoom, *lamp) > 0, c.north) << c.name;
     }
     root()->destroySceneManager(scene);
+}
+
+// Three rooms 4 m square in a row along y (south 0 to 4, middle 4 to 8, north 8 to 12), an open
+// door between the south and middle rooms and a closed one between the middle and north rooms, no
+// window; a lamp in each room.
+struct RowOfRooms : RoomsProject {
+    RowOfRooms() {
+        for (const auto& [from, to] : std::vector<std::pair<CXPoint, CXPoint>>{
+                 {{0, 0}, {4, 0}}, {{4, 0}, {4, 4}}, {{4, 4}, {4, 8}}, {{4, 8}, {4, 12}}, {{0, 12}, {0, 8}},
+                 {{0, 8}, {0, 4}}, {{0, 4}, {0, 0}}})
+            existing(from, to);
+        far = existing({4, 12}, {0, 12});
+        southMiddle = existing({0, 4}, {4, 4});
+        middleNorth = existing({0, 8}, {4, 8});
+        for (const auto& [wall, open] : {std::pair(southMiddle, true), std::pair(middleNorth, false)}) {
+            const float y = wall == southMiddle ? 4.0f : 8.0f;
+            CObjPointer<COpening> door = addOpeningWithFilling(ground, ECI_Door, Ogre::Vector3(1, y, 0));
+            EXPECT_TRUE(wall->setPanelLinked(door.get(), true));
+            door->getFillings().front()->setOpenedOrTransparent(open);
+        }
+        settle();
+        // Every material the storey names is found and opaque, the slabs' that the rebuilds
+        // make anew too; a material not found would let light through.
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        for (CSpatialStructure* structure : {static_cast<CSpatialStructure*>(ground), static_cast<CSpatialStructure*>(ground->getMyBuilding())}) {
+            makeOpaque(structure);
+            for (const auto& product : structure->getProducts())
+                if (auto* element = dynamic_cast<CElement*>(product.get()))
+                    for (unsigned m = 0; m < element->getMaterialNamesCount(); ++m)
+                        if (const std::string& name = element->getMaterialNameAt(m);
+                            !name.empty() && !materials.resourceExists(name, Ogre::RGN_DEFAULT))
+                            materials.create(name, Ogre::RGN_DEFAULT);
+        }
+        if (!materials.getByName("BaseWhite", Ogre::RGN_DEFAULT))
+            materials.initialise();
+        scene = Ogre::Root::getSingleton().createSceneManager();
+        for (const Ogre::Vector3& at : {Ogre::Vector3(2, 2, 1.5f), Ogre::Vector3(2, 6, 1.5f), Ogre::Vector3(2, 11, 1.5f)}) {
+            lamps.push_back(scene->createLight());
+            scene->getRootSceneNode()->createChildSceneNode(at)->attachObject(lamps.back());
+        }
+        scene->getRootSceneNode()->_update(true, false);
+    }
+    ~RowOfRooms() { Ogre::Root::getSingleton().destroySceneManager(scene); }
+    CLightVisibilityDatabase& database() { return *project->getLVDB(); }
+    void buildAll() {
+        database().updateIfRequired(false);
+        for (const Ogre::Light* lamp : lamps)
+            database().buildVisibilityVolumesForCaster(lamp, nullptr);
+    }
+    // Per lamp, the planes of its volumes in the rooms of the probe points and of all its
+    // volumes, each volume's planes as numbers in order and the volumes sorted.
+    using Planes = std::vector<std::vector<float>>;
+    std::vector<std::vector<Planes>> volumesOfLamps() {
+        const auto planesOf = [](const VolumeList& list) {
+            Planes planes;
+            for (const Ogre::PlaneBoundedVolume& volume : list) {
+                planes.emplace_back();
+                for (const Ogre::Plane& plane : volume.planes)
+                    planes.back().insert(planes.back().end(), {plane.normal.x, plane.normal.y, plane.normal.z, plane.d});
+            }
+            std::sort(planes.begin(), planes.end());
+            return planes;
+        };
+        std::vector<std::vector<Planes>> all;
+        for (const Ogre::Light* lamp : lamps) {
+            all.emplace_back();
+            for (const float y : {-1.0f, 2.0f, 6.0f, 9.0f, 11.0f}) {
+                VolumeList list;
+                rooms().appendVisibilityVolumesToList(rooms().getRoomIdx(Ogre::Vector3(2, y, 0)), lamp, list);
+                all.back().push_back(planesOf(list));
+            }
+            const auto whole = database().findVolumesForCaster(lamp);
+            all.back().push_back(whole ? planesOf(*whole) : Planes{});
+        }
+        return all;
+    }
+
+    CObjPointer<CWall> far, southMiddle, middleNorth;
+    Ogre::SceneManager* scene = nullptr;
+    std::vector<Ogre::Light*> lamps;
+};
+
+TEST_F(RoomVisibility, aWallEditKeepsTheVolumesOfTheLampsWhoseSpreadItLeftAloneAndTheRestAreSpreadAgain) {
+    const struct {
+        const char* name;
+        std::function<void(RowOfRooms&)> edit;
+        bool kept[3]; // the south, middle and north lamps
+    } cases[] = {
+        {"the north room's outer wall thicker", [](RowOfRooms& f) { f.far->setThickness(0.35f); }, {true, true, false}},
+        {"a wall splitting the north room", [](RowOfRooms& f) { f.existing({0, 10}, {4, 10}); }, {true, true, false}},
+        {"the wall with the open door thicker", [](RowOfRooms& f) { f.southMiddle->setThickness(0.3f); }, {false, false, true}},
+        {"the closed door's wall thicker", [](RowOfRooms& f) { f.middleNorth->setThickness(0.3f); }, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        RowOfRooms f;
+        f.buildAll();
+        std::vector<std::shared_ptr<const VolumeList>> before;
+        for (const Ogre::Light* lamp : f.lamps)
+            before.push_back(f.database().findVolumesForCaster(lamp));
+        ASSERT_TRUE(before[0] && before[1] && before[2]) << c.name;
+        c.edit(f);
+        f.settle();
+        f.buildAll();
+        for (size_t i = 0; i < f.lamps.size(); ++i)
+            EXPECT_EQ(f.database().findVolumesForCaster(f.lamps[i]) == before[i], c.kept[i]) << c.name << ", lamp " << i;
+        // Kept or spread again, every lamp's volumes are those of a spread over the edited storey.
+        const auto afterEdit = f.volumesOfLamps();
+        f.database().invalidateAllVisibilityVolumes();
+        f.buildAll();
+        const auto fresh = f.volumesOfLamps();
+        EXPECT_EQ(afterEdit, fresh) << c.name;
+        EXPECT_FALSE(fresh[0][2].empty()) << c.name << ": the south lamp reaches the middle room";
+        EXPECT_TRUE(fresh[0][3].empty()) << c.name << ": but not the north room";
+    }
 }
 
 // What a lamp's shadow texture may hold: a product is judged only once the lamp has volumes, and a

@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Rooms/CRoomContentVisitor.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CVisibilityCaster.h"
 #include "Core/Walls/COpenFilling.h"
@@ -126,15 +127,10 @@ void BM_ContentOfTheMiddleRoom(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentOfTheMiddleRoom)->Unit(benchmark::kMillisecond);
 
-// 50 lamps over a 5 x 5 grid of closed rooms (two in every room) and a camera in one corner room:
-// the project's light test through the rooms, next to the bare test of each lamp's sphere against
-// the camera's frustum.
-struct LampGrid : quillobench::BenchStorey {
-    LampGrid() {
-        addWallGrid(6, kSpacing, 0.2f);
-        joinWalls();
-        for (CWall* wall : walls())
-            makeOpaque(wall);
+// Lamps at the given places and a camera in a corner room looking across the storey, their
+// volumes built once.
+struct Lamps {
+    Lamps(CProject& project, const std::vector<Ogre::Vector3>& places) {
         // A scene needs the engine's default material.
         if (!Ogre::MaterialManager::getSingleton().getByName("BaseWhite", Ogre::RGN_DEFAULT))
             Ogre::MaterialManager::getSingleton().initialise();
@@ -147,14 +143,10 @@ struct LampGrid : quillobench::BenchStorey {
         eye->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
         eye->lookAt(Ogre::Vector3(20, 20, 1.0f), Ogre::Node::TS_WORLD);
         eye->attachObject(camera);
-        for (int i = 0; i < 50; ++i) {
+        for (const Ogre::Vector3& place : places) {
             Ogre::Light* lamp = scene->createLight();
             lamp->setAttenuation(30.0f, 1.0f, 0.0f, 0.0f);
-            const int room = i / 2;
-            scene->getRootSceneNode()
-                ->createChildSceneNode(Ogre::Vector3((room % 5 + 0.3f + 0.4f * (i % 2)) * kSpacing,
-                                                     (room / 5 + 0.5f) * kSpacing, 2.0f))
-                ->attachObject(lamp);
+            scene->getRootSceneNode()->createChildSceneNode(place)->attachObject(lamp);
             lamps.push_back(lamp);
         }
         scene->getRootSceneNode()->_update(true, false);
@@ -162,11 +154,30 @@ struct LampGrid : quillobench::BenchStorey {
         database->updateIfRequired(false);
         database->buildVisibilityVolumesForCaster(camera, nullptr);
     }
-    ~LampGrid() { Ogre::Root::getSingleton().destroySceneManager(scene); }
+    ~Lamps() { Ogre::Root::getSingleton().destroySceneManager(scene); }
     Ogre::SceneManager* scene = nullptr;
     Ogre::Camera* camera = nullptr;
     std::vector<Ogre::Light*> lamps;
     CLightVisibilityDatabase* database = nullptr;
+};
+
+// 50 lamps over a 5 x 5 grid of closed rooms (two in every room) and a camera in one corner room:
+// the project's light test through the rooms, next to the bare test of each lamp's sphere against
+// the camera's frustum.
+struct LampGrid : quillobench::BenchStorey {
+    LampGrid() {
+        addWallGrid(6, kSpacing, 0.2f);
+        joinWalls();
+        for (CWall* wall : walls())
+            makeOpaque(wall);
+        std::vector<Ogre::Vector3> places;
+        for (int i = 0; i < 50; ++i) {
+            const int room = i / 2;
+            places.emplace_back((room % 5 + 0.3f + 0.4f * (i % 2)) * kSpacing, (room / 5 + 0.5f) * kSpacing, 2.0f);
+        }
+        lit = std::make_unique<Lamps>(project, places);
+    }
+    std::unique_ptr<Lamps> lit;
 };
 
 LampGrid& lampGrid() {
@@ -180,8 +191,8 @@ void BM_FiftyLampsThroughTheRooms(benchmark::State& state) {
     size_t visible = 0;
     for (auto _ : state) {
         visible = 0;
-        for (const Ogre::Light* lamp : g.lamps)
-            visible += g.database->isLightVisible(g.camera, lamp);
+        for (const Ogre::Light* lamp : g.lit->lamps)
+            visible += g.lit->database->isLightVisible(g.lit->camera, lamp);
         benchmark::DoNotOptimize(visible);
     }
     state.counters["rooms"] = g.storey->getRoomDatabase()->getRoomsCount() - 1;
@@ -194,12 +205,83 @@ void BM_FiftyLampSpheresInTheFrustum(benchmark::State& state) {
     size_t visible = 0;
     for (auto _ : state) {
         visible = 0;
-        for (const Ogre::Light* lamp : g.lamps)
-            visible += g.camera->isVisible(Ogre::Sphere(lamp->getDerivedPosition(), lamp->getAttenuationRange()));
+        for (const Ogre::Light* lamp : g.lit->lamps)
+            visible += g.lit->camera->isVisible(Ogre::Sphere(lamp->getDerivedPosition(), lamp->getAttenuationRange()));
         benchmark::DoNotOptimize(visible);
     }
     state.counters["visible"] = double(visible);
 }
 BENCHMARK(BM_FiftyLampSpheresInTheFrustum)->Unit(benchmark::kMicrosecond);
+
+// One wall made thicker and thinner again, the rooms brought up to date and the camera traced
+// again, then the light test of every lamp: the lamps whose spread the wall's rooms did not meet
+// keep their volumes. Next to it the same with every volume dropped, as an edit did before. On the
+// grid of closed rooms, a wall between two rooms of its middle row; on the grid of open doors, with
+// 25 lamps three rooms apart, a wall near one corner.
+void lampsAfterOneWallEdit(benchmark::State& state, quillobench::BenchStorey& grid, Lamps& lit, CWall* edited,
+                           bool dropAll) {
+    CRoomDatabase* rooms = grid.storey->getRoomDatabase();
+    // Floors and ceilings of materials that are found, as a document's are: a ceiling seen
+    // through would let every lamp out into the sky.
+    for (const auto& product : grid.storey->getProducts())
+        if (auto* slab = dynamic_cast<CRoomSlab*>(product.get()))
+            makeOpaque(slab);
+    size_t visible = 0;
+    bool thicker = false;
+    for (auto _ : state) {
+        thicker = !thicker;
+        edited->setThickness(thicker ? 0.25f : 0.2f);
+        if (dropAll)
+            lit.database->invalidateAllVisibilityVolumes();
+        rooms->updateIfRequired(false);
+        lit.database->invalidateVisibilityVolumesForCaster(lit.camera);
+        lit.database->buildVisibilityVolumesForCaster(lit.camera, nullptr);
+        visible = 0;
+        for (const Ogre::Light* lamp : lit.lamps)
+            visible += lit.database->isLightVisible(lit.camera, lamp);
+        benchmark::DoNotOptimize(visible);
+    }
+    edited->setThickness(0.2f);
+    rooms->updateIfRequired(false);
+    state.counters["lamps"] = double(lit.lamps.size());
+    state.counters["visible"] = double(visible);
+}
+
+// The first wall of the grid whose start lies beyond the point.
+CWall* wallBeyond(const quillobench::BenchStorey& grid, float x, float y) {
+    for (CWall* wall : grid.walls())
+        if (wall->getLocation().x > x && wall->getLocation().y > y)
+            return wall;
+    return nullptr;
+}
+
+void closedRoomsAfterOneWallEdit(benchmark::State& state, bool dropAll) {
+    LampGrid& g = lampGrid();
+    lampsAfterOneWallEdit(state, g, *g.lit, wallBeyond(g, 2.5f * kSpacing, 2.5f * kSpacing), dropAll);
+}
+
+void BM_FiftyLampsAfterOneWallEdit(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, false); }
+BENCHMARK(BM_FiftyLampsAfterOneWallEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_FiftyLampsAfterOneWallEditEveryVolumeDropped(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, true); }
+BENCHMARK(BM_FiftyLampsAfterOneWallEditEveryVolumeDropped)->Unit(benchmark::kMicrosecond);
+
+void doorsAfterOneWallEdit(benchmark::State& state, bool dropAll) {
+    DoorGrid& g = grid();
+    static Lamps lit(g.project, [] {
+        std::vector<Ogre::Vector3> places;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j)
+                places.emplace_back((3 * i + 1.5f) * kSpacing, (3 * j + 1.5f) * kSpacing, 2.0f);
+        return places;
+    }());
+    lampsAfterOneWallEdit(state, g, lit, wallBeyond(g, 0.5f * kSpacing, 0.5f * kSpacing), dropAll);
+}
+
+void BM_LampsThroughOpenDoorsAfterOneWallEdit(benchmark::State& state) { doorsAfterOneWallEdit(state, false); }
+BENCHMARK(BM_LampsThroughOpenDoorsAfterOneWallEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_LampsThroughOpenDoorsAfterOneWallEditEveryVolumeDropped(benchmark::State& state) { doorsAfterOneWallEdit(state, true); }
+BENCHMARK(BM_LampsThroughOpenDoorsAfterOneWallEditEveryVolumeDropped)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -212,6 +213,44 @@ bool CPolyContour::polygon_oper(gpc_op op, const CPolyContour& other, CPolyConto
         return false;
     }
     return true;
+}
+
+bool CPolyContour::isIdentical(const CPolyContour& other) const {
+    const gpc_polygon& a = m_polygon;
+    const gpc_polygon& b = other.m_polygon;
+    if (std::max(a.num_contours, 0) != std::max(b.num_contours, 0))
+        return false;
+    for (int c = 0; c < a.num_contours; ++c) {
+        const int holeA = a.hole ? a.hole[c] : 0, holeB = b.hole ? b.hole[c] : 0;
+        const gpc_vertex_list& la = a.contour[c];
+        const gpc_vertex_list& lb = b.contour[c];
+        if (holeA != holeB || la.num_vertices != lb.num_vertices)
+            return false;
+        if (la.num_vertices > 0 && std::memcmp(la.vertex, lb.vertex, sizeof(gpc_vertex) * size_t(la.num_vertices)) != 0)
+            return false;
+    }
+    return true;
+}
+
+size_t CPolyContour::getHash() const {
+    // FNV-1a over the bytes isIdentical compares.
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    const int count = std::max(m_polygon.num_contours, 0);
+    mix(&count, sizeof count);
+    for (int c = 0; c < count; ++c) {
+        const int hole = m_polygon.hole ? m_polygon.hole[c] : 0;
+        const gpc_vertex_list& list = m_polygon.contour[c];
+        mix(&hole, sizeof hole);
+        mix(&list.num_vertices, sizeof list.num_vertices);
+        if (list.num_vertices > 0)
+            mix(list.vertex, sizeof(gpc_vertex) * size_t(list.num_vertices));
+    }
+    return size_t(hash);
 }
 
 bool CPolyContour::intersects(const CPolyContour& other) const {

@@ -5,6 +5,7 @@
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/gpc_ext.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zelkcore {
@@ -39,6 +40,11 @@ public:
     // result becomes (this op other); it is emptied when the clipper refuses.
     bool polygon_oper(gpc_op op, const CPolyContour& other, CPolyContour& result) const;
     bool intersects(const CPolyContour& other) const;
+    // The same contours, hole flags and vertices in the same order, bit for bit: what makes every
+    // boolean operation give the same result.
+    bool isIdentical(const CPolyContour& other) const;
+    // A hash of what isIdentical compares.
+    size_t getHash() const;
 
     // Every vertex (x, y) becomes (a x + c y + tx, b x + d y + ty). A transform that is not finite
     // is refused and leaves the contours as they were.

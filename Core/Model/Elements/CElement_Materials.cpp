@@ -6,6 +6,7 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialShadowSwitch.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Rooms/CRoomDatabase.h"
 
 #include <OgreEntity.h>
 #include <OgreException.h>
@@ -313,8 +314,9 @@ void CElement::onMaterialChanged() {
     m_transparencyCache = -1;
     setStateFlags(SF_3DRepresentationInvalid);
     invalidateAutoRepresentation(true);
-    // A transparent wall or slab is a portal for light and sight.
-    if (isKindOf(ECI_BuildingElement))
+    // A transparent wall or slab is a portal for light and sight. One that nothing holds yet, as
+    // while it is made, is in no room's portals.
+    if (isKindOf(ECI_BuildingElement) && getRefCount() > 0 && !CRoomDatabase::isChangeSettledByRebuild(this))
         invalidateAllVisibilityVolumes();
     // The material tree lists the materials of the selected products.
     setProjectChangedFlags(0x4);
