@@ -944,8 +944,12 @@ ERoomHint CRoomDatabase::getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject
     return outline && contourOfRect(footprint).intersects(*outline) ? ERH_Ambiguous : ERH_Unassigned;
 }
 
+ERoomHint CRoomDatabase::getRoomIdxAround(const Ogre::Vector3& point) {
+    return getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+}
+
 ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
-    const ERoomHint around = getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+    const ERoomHint around = getRoomIdxAround(point);
     CPanel* panel = nullptr;
     if (!CLightVisibilityDatabase::isPosInsideConcaveOrConvexPanel(point, m_pStorey, panel) || !panel)
         return around;

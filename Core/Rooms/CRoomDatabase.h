@@ -130,6 +130,8 @@ public:
     // A point inside a floor, wall panel or opening with no room around it (a niche, a reveal)
     // takes the room the panel faces; one inside solid slab or panel material is ambiguous.
     ERoomHint getRoomIdx(const Ogre::Vector3& point);
+    // The region around the point in plan alone, the panels it may stand in left out.
+    ERoomHint getRoomIdxAround(const Ogre::Vector3& point);
 
     // Matches the automatic slabs of the type to the regions of `combined`: each region keeps the
     // slab that overlaps it most, reshaped to it; regions without one get a new slab; slabs left

@@ -291,15 +291,19 @@ std::shared_ptr<const CRoomDatabase::RoomKey> CRoomDatabase::getVisibilityKey(in
 bool CRoomDatabase::isChangeSettledByRebuild(const CProduct* element) {
     if (!element)
         return false;
-    // Floors, ceilings and walls stand in the storey; openings and panels in their wall. Slab
-    // openings join storeys and are in no key.
+    // Automatic floors and ceilings and walls stand in the storey; openings and panels in their
+    // wall. Slab openings join storeys and are in no key; the user's own floors and ceilings are
+    // not reshaped by a rebuild, and where one is changed a lamp may now stand in it.
     const CProduct* placed = element;
-    if (element->isKindOf(ECI_Panel) && !element->isKindOf(ECI_RoomSlab)) {
+    if (element->isKindOf(ECI_RoomSlab)) {
+        if (!static_cast<const CRoomSlab*>(element)->isAutomatic())
+            return false;
+    } else if (element->isKindOf(ECI_Panel)) {
         const CProduct* host = static_cast<const CPanel*>(element)->getPanelHost();
         if (element->getClassId() == ECI_SlabOpening || !host || !host->isKindOf(ECI_Wall))
             return false;
         placed = host;
-    } else if (!element->isKindOf(ECI_RoomSlab) && !element->isKindOf(ECI_Wall)) {
+    } else if (!element->isKindOf(ECI_Wall)) {
         return false;
     }
     CSpatialStructure* parent = placed->getParent();

@@ -153,7 +153,10 @@ void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
         }
         if (trace.startRooms != &rooms)
             continue;
-        const int room = rooms.getRoomIdx(trace.position);
+        // The rooms do not overlap, and a rebuild reshapes only the floors and ceilings of the
+        // rooms it changed: a lamp that stood in a room that came back the same stands in it,
+        // found by the plan alone.
+        const int room = rooms.getRoomIdxAround(trace.position);
         const std::shared_ptr<const std::vector<uint64_t>> key = rooms.getKeptVisibilityKey(room);
         if (room < 0 || !key || !trace.startKey || *key != *trace.startKey)
             dropped.insert(caster);

@@ -241,6 +241,23 @@ void lampsAfterOneWallEdit(benchmark::State& state, quillobench::BenchStorey& gr
             visible += lit.database->isLightVisible(lit.camera, lamp);
         benchmark::DoNotOptimize(visible);
     }
+    // What the lamps kept is what a spread over the edited storey gives.
+    const auto volumesOfLamps = [&] {
+        std::vector<std::vector<float>> all;
+        for (const Ogre::Light* lamp : lit.lamps) {
+            all.emplace_back();
+            if (const auto volumes = lit.database->findVolumesForCaster(lamp))
+                for (const Ogre::PlaneBoundedVolume& volume : *volumes)
+                    for (const Ogre::Plane& plane : volume.planes)
+                        all.back().insert(all.back().end(), {plane.normal.x, plane.normal.y, plane.normal.z, plane.d});
+        }
+        return all;
+    };
+    const auto kept = volumesOfLamps();
+    lit.database->invalidateAllVisibilityVolumes();
+    for (const Ogre::Light* lamp : lit.lamps)
+        lit.database->buildVisibilityVolumesForCaster(lamp, nullptr);
+    state.counters["kept_as_spread"] = kept == volumesOfLamps() ? 1 : 0;
     edited->setThickness(0.2f);
     rooms->updateIfRequired(false);
     state.counters["lamps"] = double(lit.lamps.size());
