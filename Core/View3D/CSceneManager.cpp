@@ -1045,10 +1045,12 @@ void CSceneManager::_renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport,
     try {
         Ogre::SceneManager::_renderScene(camera, viewport, includeOverlays);
     } catch (...) {
+        m_renderableVisitor->endScene();
         if (shadowParams)
             shadowParams->setNamedConstant("shadowsShown", shown);
         throw;
     }
+    m_renderableVisitor->endScene();
     if (shadowParams)
         shadowParams->setNamedConstant("shadowsShown", shown);
 }

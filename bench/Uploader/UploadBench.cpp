@@ -6,6 +6,7 @@
 #include "Plugins/social-nets-uploader/YouTube.h"
 
 #include "Core/Foundation/System/CXSettings.h"
+#include "bench/BenchPeakMemory.h"
 #include "Tests/Uploader/FakeHttpsServer.h"
 #include "Tests/Uploader/PollSocketLoop.h"
 
@@ -43,16 +44,8 @@ Fixture& fixture() {
     return f;
 }
 
-long peakKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using quillobench::peakResidentKib;
+using quillobench::resetPeakResident;
 
 void BM_UploadThroughLink(benchmark::State& state) {
     Fixture& f = fixture();
@@ -62,8 +55,8 @@ void BM_UploadThroughLink(benchmark::State& state) {
     }
     long growth = 0;
     for (auto _ : state) {
-        resetPeak();
-        const long before = peakKib();
+        resetPeakResident();
+        const long before = peakResidentKib();
         quillotest::PollSocketLoop loop;
         auto stream = MultipartInputStream::create(MultipartInputStream::RawStream);
         stream->addFileData(f.path);
@@ -80,7 +73,7 @@ void BM_UploadThroughLink(benchmark::State& state) {
             return HttpLink::Continue;
         }, &done);
         loop.runUntil([&] { return done; }, std::chrono::seconds(120));
-        growth = std::max(growth, peakKib() - before);
+        growth = std::max(growth, peakResidentKib() - before);
     }
     state.counters["peak_growth_kib"] = double(growth);
     state.SetBytesProcessed(int64_t(state.iterations() * kBodySize));
@@ -100,8 +93,8 @@ void BM_UploadBareCurl(benchmark::State& state) {
     }
     long growth = 0;
     for (auto _ : state) {
-        resetPeak();
-        const long before = peakKib();
+        resetPeakResident();
+        const long before = peakResidentKib();
         FILE* file = std::fopen(f.path.c_str(), "rb");
         CURL* curl = curl_easy_init();
         curl_easy_setopt(curl, CURLOPT_URL, f.server.url("/upload").c_str());
@@ -114,7 +107,7 @@ void BM_UploadBareCurl(benchmark::State& state) {
         curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         std::fclose(file);
-        growth = std::max(growth, peakKib() - before);
+        growth = std::max(growth, peakResidentKib() - before);
     }
     state.counters["peak_growth_kib"] = double(growth);
     state.SetBytesProcessed(int64_t(state.iterations() * kBodySize));
@@ -130,8 +123,8 @@ void BM_VideoUploadThroughService(benchmark::State& state) {
     CXSettings::setStringValueForKey(f.server.url(""), "VSShareVideoApiURL");
     long growth = 0;
     for (auto _ : state) {
-        resetPeak();
-        const long before = peakKib();
+        resetPeakResident();
+        const long before = peakResidentKib();
         quillotest::PollSocketLoop loop;
         CXSocketWatcher::main() = &loop;
         bool ended = false;
@@ -150,7 +143,7 @@ void BM_VideoUploadThroughService(benchmark::State& state) {
                 state.SkipWithError("the upload did not end well");
         }
         CXSocketWatcher::main() = nullptr;
-        growth = std::max(growth, peakKib() - before);
+        growth = std::max(growth, peakResidentKib() - before);
     }
     CXSettings::removeValueForKey("VSShareVideoApiURL");
     state.counters["peak_growth_kib"] = double(growth);

@@ -2,11 +2,12 @@
 // library furniture opened with the plan and the 3D view, left until its frames stop (how long
 // that takes, when its first frame showed after the open began and how long the engine drew it
 // are reported), then the frames the 3D view draws per second over 10 s in which nothing
-// changes. A view at rest draws none. Last, how long the engine draws the same picture again.
-// Needs an X server.
+// changes. A view at rest draws none. Last, how long the engine draws the same picture again, and
+// the peak resident memory of the whole run ("peak_rss_mib"). Needs an X server.
 
 #include "bench/BenchMain.h"
 #include "bench/BenchLibraryPiece.h"
+#include "bench/BenchPeakMemory.h"
 #include "bench/BenchWindow.h"
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
@@ -200,6 +201,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["redraw_s"] = double(redraw) / 1e6;
     state.counters["walls"] = env.walls;
     state.counters["pieces"] = env.pieces;
+    state.counters["peak_rss_mib"] = double(quillobench::peakResidentKib()) / 1024.0;
     state.SetLabel(env.piece);
 }
 BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Unit(benchmark::kSecond)->Iterations(1);
