@@ -228,7 +228,8 @@ private:
     void dropWallsBetweenRooms();
 
     CBuildingStorey* m_pStorey;
-    // Whether a room may hold visibility volumes since they were all dropped.
+    // Whether a room may hold visibility volumes, or a key, since they were all dropped: a key
+    // kept past a drop would describe the rooms before a change.
     bool m_anyVisibilityVolumes = false;
     int m_roomDropsDeferred = 0;
     bool m_roomDropDeferred = false;

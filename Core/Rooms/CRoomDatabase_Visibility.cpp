@@ -180,7 +180,7 @@ void CRoomDatabase::invalidateAllVisibilityVolumes() {
     m_keepingVolumes = false;
     m_wholeStoreyReaders.clear();
     m_outlineReaders.clear();
-    // Asked for each product that changes: without volumes the rooms are not walked.
+    // Asked for each product that changes: without volumes or keys the rooms are not walked.
     if (!m_anyVisibilityVolumes)
         return;
     for (CRoom& room : m_rooms) {
@@ -323,8 +323,10 @@ std::shared_ptr<const CRoomDatabase::RoomKey> CRoomDatabase::getKeptVisibilityKe
     if (room < 0 || room >= getRoomsCount())
         return nullptr;
     CRoom& entry = m_rooms[size_t(room)];
-    if (!entry.visibilityKey)
+    if (!entry.visibilityKey) {
         entry.visibilityKey = getVisibilityKey(room);
+        m_anyVisibilityVolumes = true;
+    }
     return entry.visibilityKey;
 }
 
@@ -359,6 +361,7 @@ std::set<const Ogre::MovableObject*> CRoomDatabase::settleKeptVolumes(
     for (int r = 0; anyToKeep && r < getRoomsCount(); ++r) {
         const std::shared_ptr<const RoomKey> key = getVisibilityKey(r);
         m_rooms[size_t(r)].visibilityKey = key;
+        m_anyVisibilityVolumes = true;
         if (!rebuilt.emplace(*key, r).second)
             twice.insert(*key);
     }

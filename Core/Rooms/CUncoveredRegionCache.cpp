@@ -30,8 +30,6 @@ const CPolyContour* CUncoveredRegionCache::find(const CPolyContour& region,
 
 void CUncoveredRegionCache::store(const CPolyContour& region, const std::vector<const CPolyContour*>& slabs,
                                   const CPolyContour& open, size_t limit) {
-    if (find(region, slabs))
-        return;
     if (m_entries.size() >= limit)
         m_entries.clear();
     Entry entry{region, {}, open};

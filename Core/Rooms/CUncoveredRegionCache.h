@@ -17,7 +17,7 @@ class CUncoveredRegionCache {
 public:
     // The kept result for the region cut by the slabs in that order, or null.
     const CPolyContour* find(const CPolyContour& region, const std::vector<const CPolyContour*>& slabs) const;
-    // Keeps the result; past `limit` entries every kept one is dropped first.
+    // Keeps the result of a cut not found; past `limit` entries every kept one is dropped first.
     void store(const CPolyContour& region, const std::vector<const CPolyContour*>& slabs, const CPolyContour& open,
                size_t limit);
     void clear() { m_entries.clear(); }

@@ -1,10 +1,9 @@
 #include "Core/Linux/CQuitKeyWatcherX.h"
+#include "Tests/Support/XKeyPress.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -52,16 +51,7 @@ protected:
     // A key pressed in the window; back once the server has handed it out. The watcher reads at
     // most every few milliseconds, so the next question reads it.
     void press(xcb_window_t window, uint8_t keycode, uint16_t state, uint32_t time) {
-        xcb_key_press_event_t event{};
-        event.response_type = XCB_KEY_PRESS;
-        event.detail = keycode;
-        event.time = time;
-        event.event = window;
-        event.state = state;
-        event.same_screen = 1;
-        xcb_send_event(connection, false, window, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&event));
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        quillotest::sendKeyPress(connection, window, keycode, state, time);
     }
 
     xcb_connection_t* connection = nullptr;

@@ -13,6 +13,7 @@
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/XKeyPress.h"
 
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
@@ -36,12 +37,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The X header comes last: its macros would clash with Qt's names.
@@ -289,17 +288,7 @@ public:
         const std::vector<uint8_t> q = CQuitKeyWatcherX::keycodesOf(connection, 0x71);
         if (q.empty())
             return;
-        xcb_key_press_event_t event{};
-        event.response_type = XCB_KEY_PRESS;
-        event.detail = q[0];
-        event.time = XCB_CURRENT_TIME + 1;
-        event.event = m_window;
-        event.state = XCB_MOD_MASK_CONTROL;
-        event.same_screen = 1;
-        xcb_send_event(connection, false, m_window, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&event));
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        // The watcher reads at most every few milliseconds.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        quillotest::sendKeyPress(connection, m_window, q[0], XCB_MOD_MASK_CONTROL, XCB_CURRENT_TIME + 1);
     }
     bool m_armed = false;
     bool m_pressed = false;
