@@ -56,6 +56,26 @@ std::string CModelBrowserSite::schemeOf(const std::string& address) { return par
 
 std::string CModelBrowserSite::hostOf(const std::string& address) { return partOf(address, CURLUPART_HOST); }
 
+std::string CModelBrowserSite::redirectHostOf(const std::string& address, const std::string& location) {
+    if (location.empty() || location.find('\0') != std::string::npos)
+        return {};
+    CURLU* url = curl_url();
+    if (!url)
+        return {};
+    std::string result;
+    // The flags libcurl itself resolves a followed Location with: it encodes what a strict parse
+    // refuses (a space), so this has to read the target the same way to see where it goes.
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK) {
+        char* text = nullptr;
+        if (curl_url_get(url, CURLUPART_HOST, &text, 0) == CURLUE_OK && text)
+            result = lowered(text);
+        curl_free(text);
+    }
+    curl_url_cleanup(url);
+    return result;
+}
+
 std::string CModelBrowserSite::homeAddress() {
     const std::string home = CXSettings::getStringValueForKey(kHomeKey, "");
     if (schemeOf(home) != "https" || hostOf(home).empty())
