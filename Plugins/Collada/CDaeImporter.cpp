@@ -414,7 +414,7 @@ bool CDaeImporter::readDocument() {
     logColladaDomMessages();
     firstDomError().clear();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
-    CDaeReferenceResolver::installIn(*m_dae);
+    m_resolver = &CDaeReferenceResolver::installIn(*m_dae);
     const fs::path absolute = fs::absolute(m_documentPath, error).lexically_normal();
     m_root = m_dae->openFromMemory141(CDaeReferenceResolver::fileUriOf(absolute.string()), text.c_str());
     if (!m_root)
@@ -557,8 +557,8 @@ CObjPointer<CProduct> CDaeImporter::importNative(CSpatialStructure* structure, C
         fail(!m_model        ? "The COLLADA document has no visual scene."
              : m_badNumbers  ? "The COLLADA document places a node by numbers that are no finite values."
              // What it shows may be missing because a reference named nothing it holds.
-             : !CDaeReferenceResolver::firstUnfollowed().empty()
-                 ? unheldReferenceReason(CDaeReferenceResolver::firstUnfollowed())
+             : m_resolver && !m_resolver->firstUnfollowed().empty()
+                 ? unheldReferenceReason(m_resolver->firstUnfollowed())
              : m_extras.cameras.empty() ? "The COLLADA document holds nothing to show: no geometry and no light."
                                         : "The COLLADA document holds only cameras: nothing to show.");
         m_model.reset();

@@ -736,6 +736,14 @@ TEST(CDaeReferenceResolver, referencesNameElementsOfTheirOwnDocumentOnly) {
     for (size_t i = 0; i < node->getInstance_geometry_array().getCount(); ++i)
         EXPECT_FALSE(node->getInstance_geometry_array()[i]->getUrl().getElement());
     EXPECT_EQ(opened.dae->getDatabase()->getDocumentCount(), 1u);
+    // What was not followed belongs to the document's own resolver: another document opened
+    // meanwhile neither takes it over nor clears it.
+    EXPECT_EQ(opened.resolver->firstUnfollowed(), "file:///etc/passwd#g");
+    dae::Opened clean(dae::document("<library_geometries>" + quadGeometry("q") + "</library_geometries>" +
+                                    dae::scene("<node id=\"n\"><instance_geometry url=\"#q\"/></node>")));
+    ASSERT_TRUE(clean.root);
+    EXPECT_TRUE(clean.resolver->firstUnfollowed().empty());
+    EXPECT_EQ(opened.resolver->firstUnfollowed(), "file:///etc/passwd#g");
 }
 
 TEST_F(DaeProject, idsWithSpacesAndEntitiesResolveAndOtherFilesAreNotRead) {
