@@ -3,6 +3,7 @@
 #include "Core/Export/CXMovieWriter.h"
 #include "Core/Export/SphericalVideoMetadata.h"
 #include "Core/Foundation/Graphics/CXVideoFrame.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/View3D/EnvRemap.h"
@@ -75,9 +76,7 @@ struct TemporaryMovie {
         if (fd < 0)
             return false;
         m_path = name;
-        const mode_t mask = umask(0);
-        umask(mask);
-        const bool ok = fchmod(fd, 0666 & ~mask) == 0;
+        const bool ok = fchmod(fd, 0666 & ~mode_t(CXFileManager::processUmask())) == 0;
         return close(fd) == 0 && ok;
     }
 };

@@ -416,20 +416,22 @@ struct CBackgroundDownloader::Worker {
         return size * count;
     }
 
-    // A redirect within the current host (a relative address) always is; one naming a host must
-    // name one the transfer allows, when it has a list.
+    // A redirect within the current host always is allowed; one to another host must name one the
+    // transfer allows, when it has a list. The target is read as libcurl will follow it, from the
+    // address of the answer that redirects; one libcurl could not follow is refused.
     static bool isAllowedRedirect(const Transfer& transfer, const std::string& location) {
         if (!transfer.redirectHosts)
             return true;
-        std::string host;
-        if (location.rfind("//", 0) == 0)
-            host = CModelBrowserSite::hostOf("https:" + location);
-        else if (!CModelBrowserSite::schemeOf(location).empty())
-            host = CModelBrowserSite::hostOf(location);
-        else
+        char* effective = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
+        const std::string current = effective && *effective ? effective : transfer.record.url;
+        const std::string host = CModelBrowserSite::redirectHostOf(current, location);
+        if (host.empty())
+            return false;
+        if (host == CModelBrowserSite::hostOf(current))
             return true;
         const auto& hosts = *transfer.redirectHosts;
-        return !host.empty() && std::find(hosts.begin(), hosts.end(), host) != hosts.end();
+        return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
     }
 
     // Takes the answer's status: true when its body belongs to the file.

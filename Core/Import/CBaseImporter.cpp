@@ -183,8 +183,7 @@ CObjPointer<CProduct> CBaseImporter::importNative(CSpatialStructure*, CBaseImpor
 
 Ogre::MaterialPtr CBaseImporter::createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
                                                     const BaseTextureInfo* texture, bool noCulling,
-                                                    bool vertexColourAmbient, bool /*useUnresolvedTexturePath*/,
-                                                    CImportingFilesNavigator* navigator) {
+                                                    bool vertexColourAmbient, CImportingFilesNavigator* navigator) {
     CImportedMaterialBuilder::Options options;
     options.lookUpTexture = true;
     options.navigator = navigator;

@@ -178,12 +178,10 @@ public:
     // The engine material of an imported material description, or null (no base material, a
     // script that cannot be written). The texture file is looked for through the navigator, or
     // near its recorded path without one; an identical material an earlier import made is
-    // answered instead of a new one. A texture that is not found is left out, whatever
-    // `useUnresolvedTexturePath` says: its recorded path may point anywhere on disk.
+    // answered instead of a new one. A texture that is not found is left out.
     static Ogre::MaterialPtr createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
                                                 const BaseTextureInfo* texture, bool noCulling,
-                                                bool vertexColourAmbient, bool useUnresolvedTexturePath,
-                                                CImportingFilesNavigator* navigator);
+                                                bool vertexColourAmbient, CImportingFilesNavigator* navigator);
 
     // Unpacks a zipped COLLADA file (zae, zip, kmz) into `folder`, skipping folders and
     // "__MACOSX" entries; `daePath` is the last ".dae" written. False when there is none, an entry

@@ -1,8 +1,13 @@
 #include "Core/Linux/CQuitKeyWatcherX.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace zelkcore {
@@ -33,11 +38,45 @@ CQuitKeyWatcherX::CQuitKeyWatcherX() {
     }
     // The key's unshifted symbol, as the toolkit reads Control+Q.
     m_quitKeycodes = keycodesOf(m_connection, kKeysymQ);
+    if (m_quitKeycodes.empty())
+        return;
+    // Without the thread the frames still read the connection as they ask.
+    m_stop = ::eventfd(0, EFD_CLOEXEC);
+    if (m_stop < 0)
+        return;
+    try {
+        m_reader = std::thread([this] { readUntilStopped(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 CQuitKeyWatcherX::~CQuitKeyWatcherX() {
+    if (m_reader.joinable()) {
+        const uint64_t one = 1;
+        while (::write(m_stop, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        m_reader.join();
+    }
+    if (m_stop >= 0)
+        ::close(m_stop);
     if (m_connection)
         xcb_disconnect(m_connection);
+}
+
+void CQuitKeyWatcherX::readUntilStopped() {
+    pollfd watched[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_stop, POLLIN, 0}};
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            readEvents();
+        }
+        if (xcb_connection_has_error(m_connection))
+            return;
+        if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (watched[1].revents || (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return;
+    }
 }
 
 std::vector<uint8_t> CQuitKeyWatcherX::keycodesOf(xcb_connection_t* connection, uint32_t keysym) {
@@ -74,8 +113,15 @@ void CQuitKeyWatcherX::watch(uint32_t topLevel) {
         return;
     m_topLevel = topLevel;
     m_lastWalk = now;
+    // The masks the server reports are those of all connections together, this one's among them:
+    // its own selections are dropped before they are read, so that they tell what the others
+    // select. A press in that moment is left to the toolkit alone.
+    const uint32_t none = 0, keys = XCB_EVENT_MASK_KEY_PRESS;
+    for (xcb_window_t window : m_selected)
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &none);
     // Level by level, the requests of a level sent before their replies are read.
     std::vector<xcb_window_t> level{topLevel};
+    std::vector<xcb_window_t> selected;
     while (!level.empty()) {
         std::vector<xcb_get_window_attributes_cookie_t> attributes;
         std::vector<xcb_query_tree_cookie_t> trees;
@@ -89,8 +135,8 @@ void CQuitKeyWatcherX::watch(uint32_t topLevel) {
             if (xcb_get_window_attributes_reply_t* reply =
                     xcb_get_window_attributes_reply(m_connection, attributes[i], nullptr)) {
                 if (reply->all_event_masks & XCB_EVENT_MASK_KEY_PRESS) {
-                    const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
-                    xcb_change_window_attributes(m_connection, level[i], XCB_CW_EVENT_MASK, &mask);
+                    xcb_change_window_attributes(m_connection, level[i], XCB_CW_EVENT_MASK, &keys);
+                    selected.push_back(level[i]);
                 }
                 std::free(reply);
             }
@@ -102,7 +148,13 @@ void CQuitKeyWatcherX::watch(uint32_t topLevel) {
         }
         level = std::move(next);
     }
-    xcb_flush(m_connection);
+    m_selected = std::move(selected);
+    // A round trip: once the walk is back, the server hands out presses by the new selections.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    // Events the replies brought in wait in the connection's queue, where the thread's poll does
+    // not see them.
+    std::lock_guard<std::mutex> lock(m_lock);
+    readEvents();
 }
 
 void CQuitKeyWatcherX::readEvents() {
@@ -119,6 +171,7 @@ void CQuitKeyWatcherX::readEvents() {
 bool CQuitKeyWatcherX::isQuitPending() {
     if (!m_connection || m_quitKeycodes.empty())
         return false;
+    std::lock_guard<std::mutex> lock(m_lock);
     const Clock::time_point now = Clock::now();
     if (now - m_lastRead >= kReadEvery) {
         m_lastRead = now;
@@ -131,6 +184,7 @@ bool CQuitKeyWatcherX::isQuitPending() {
 }
 
 void CQuitKeyWatcherX::keyDispatched(uint32_t time) {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_dispatched || isAfter(time, *m_dispatched))
         m_dispatched = time;
 }

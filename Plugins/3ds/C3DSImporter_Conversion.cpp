@@ -173,7 +173,7 @@ void C3DSImporter::getMaterials(ImportData& data, CImportingFilesNavigator* navi
         colours.shininess = finiteOrZero(material->shininess);
         const std::string name(material->name, strnlen(material->name, sizeof material->name));
         if (const Ogre::MaterialPtr made = createOgreMaterial(name, colours, texture.textureFilePath.empty() ? nullptr : &texture,
-                                                              false, false, false, navigator))
+                                                              false, false, navigator))
             data.materials[name] = made->getName();
         reportProgress(data);
     }

@@ -173,27 +173,39 @@ std::string CDaeImporter::prepareDocumentText(std::string& text) {
             ids.insert(CDaeReferenceResolver::idEncoded(id.value()));
         return !tooDeep;
     });
+    const auto idNamed = [&](const std::string& written) {
+        const std::string decoded = CDaeReferenceResolver::idEncoded(CDaeReferenceResolver::percentDecoded(written));
+        if (!ids.count(decoded) && ids.count(CDaeReferenceResolver::idEncoded(written)))
+            return CDaeReferenceResolver::idEncoded(written);
+        return decoded;
+    };
     if (!tooDeep)
         forEachElement(document, [&](pugi::xml_node element, int) {
             for (pugi::xml_attribute attribute : element.attributes()) {
                 const std::string written = attribute.value();
                 std::string wanted;
-                if (std::string_view(attribute.name()) == "id") {
+                if (std::string_view(attribute.name()) == "id")
                     wanted = CDaeReferenceResolver::idEncoded(written);
-                } else if (written.size() >= 2 && written.front() == '#') {
-                    const std::string fragment = written.substr(1);
-                    wanted = CDaeReferenceResolver::idEncoded(CDaeReferenceResolver::percentDecoded(fragment));
-                    if (!ids.count(wanted) && ids.count(CDaeReferenceResolver::idEncoded(fragment)))
-                        wanted = CDaeReferenceResolver::idEncoded(fragment);
-                    wanted.insert(0, "#");
-                } else {
+                else if (written.size() >= 2 && written.front() == '#')
+                    wanted = "#" + idNamed(written.substr(1));
+                else
                     continue;
-                }
                 if (wanted != written) {
                     attribute.set_value(wanted.c_str());
                     encoded = true;
                 }
             }
+            // A surface names its image by the id as its text, which collada-dom cuts at the
+            // first white space.
+            if (std::string_view(element.name()) == "init_from" && std::string_view(element.parent().name()) == "surface")
+                if (pugi::xml_node text = element.first_child();
+                    text && text.type() == pugi::node_pcdata && !text.next_sibling()) {
+                    const std::string written = text.value();
+                    if (const std::string wanted = idNamed(written); wanted != written) {
+                        text.set_value(wanted.c_str());
+                        encoded = true;
+                    }
+                }
             return true;
         });
     if (tooDeep)
@@ -414,7 +426,7 @@ bool CDaeImporter::readDocument() {
     logColladaDomMessages();
     firstDomError().clear();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
-    CDaeReferenceResolver::installIn(*m_dae);
+    m_resolver = &CDaeReferenceResolver::installIn(*m_dae);
     const fs::path absolute = fs::absolute(m_documentPath, error).lexically_normal();
     m_root = m_dae->openFromMemory141(CDaeReferenceResolver::fileUriOf(absolute.string()), text.c_str());
     if (!m_root)
@@ -557,8 +569,8 @@ CObjPointer<CProduct> CDaeImporter::importNative(CSpatialStructure* structure, C
         fail(!m_model        ? "The COLLADA document has no visual scene."
              : m_badNumbers  ? "The COLLADA document places a node by numbers that are no finite values."
              // What it shows may be missing because a reference named nothing it holds.
-             : !CDaeReferenceResolver::firstUnfollowed().empty()
-                 ? unheldReferenceReason(CDaeReferenceResolver::firstUnfollowed())
+             : m_resolver && !m_resolver->firstUnfollowed().empty()
+                 ? unheldReferenceReason(m_resolver->firstUnfollowed())
              : m_extras.cameras.empty() ? "The COLLADA document holds nothing to show: no geometry and no light."
                                         : "The COLLADA document holds only cameras: nothing to show.");
         m_model.reset();

@@ -28,6 +28,8 @@ class domLight;
 
 namespace zelkcore {
 
+class CDaeReferenceResolver;
+
 // Imports COLLADA 1.4.1 documents (".dae") and the archives that carry one with its pictures
 // (".zae", ".kmz", ".zip"): the visual scene's node tree becomes a furniture or a group of
 // furniture, a geometry instanced by several nodes standing on one stored mesh, the materials
@@ -135,6 +137,8 @@ private:
     std::string m_errorMessage;
 
     std::unique_ptr<DAE> m_dae;
+    // Owned by m_dae.
+    CDaeReferenceResolver* m_resolver = nullptr;
     ColladaDOM141::domCOLLADA* m_root = nullptr;
 
     // Conversion state of one import.

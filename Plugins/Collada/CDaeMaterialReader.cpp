@@ -170,16 +170,16 @@ daeElement* newparamOf(daeElement* profile, const std::string& sid) {
     return nullptr;
 }
 
-// The image a texture names: through a sampler and its surface, or directly by id.
-domImage* imageOf(daeElement* profile, domCommon_color_or_texture_type::domTexture& texture) {
-    const std::string name = texture.getTexture() ? texture.getTexture() : "";
-    if (daeElement* sampler = newparamOf(profile, name)) {
+// The image a texture names: through a sampler and its surface, or directly by id; `imageId` is
+// the id it was looked for by.
+domImage* imageOf(daeElement* profile, domCommon_color_or_texture_type::domTexture& texture, std::string& imageId) {
+    imageId = texture.getTexture() ? texture.getTexture() : "";
+    if (daeElement* sampler = newparamOf(profile, imageId)) {
         const std::string surfaceName = textOf(sampler->getChild("sampler2D"), "source");
         daeElement* surface = newparamOf(profile, surfaceName);
-        const std::string imageId = surface ? textOf(surface->getChild("surface"), "init_from") : std::string();
-        return daeSafeCast<domImage>(byId(texture, imageId));
+        imageId = surface ? textOf(surface->getChild("surface"), "init_from") : std::string();
     }
-    return daeSafeCast<domImage>(byId(texture, name));
+    return daeSafeCast<domImage>(byId(texture, imageId));
 }
 
 } // namespace
@@ -250,7 +250,11 @@ std::shared_ptr<OgreXMLWriter::Material> CDaeMaterialReader::read(domMaterial& m
         if (shader.diffuse && shader.diffuse->getTexture()) {
             Texture texture;
             readTransform(*shader.diffuse->getTexture(), texture);
-            domImage* image = imageOf(profile, *shader.diffuse->getTexture());
+            std::string imageId;
+            domImage* image = imageOf(profile, *shader.diffuse->getTexture(), imageId);
+            if (!image)
+                CXLogMessage(0, "COLLADA material '%s': its texture's picture '%s' is not in the document",
+                             name ? name : "", CDaeReferenceResolver::percentDecoded(imageId).c_str());
             if (image && image->getId() && image->getInit_from()) {
                 // Both as native paths with every escape decoded: a folder whose name holds a
                 // brace, "#", "%" or a letter outside ASCII is escaped in the resolved URI.

@@ -53,27 +53,17 @@ std::string percentEncoded(const std::string& text, std::string_view kept) {
 
 } // namespace
 
-namespace {
-
-std::string& firstUnfollowedReference() {
-    static std::string s_reference;
-    return s_reference;
-}
-
-} // namespace
-
 CDaeReferenceResolver::CDaeReferenceResolver(DAE& dae) : daeURIResolver(dae) {}
 
-const std::string& CDaeReferenceResolver::firstUnfollowed() { return firstUnfollowedReference(); }
-
-void CDaeReferenceResolver::installIn(DAE& dae) {
+CDaeReferenceResolver& CDaeReferenceResolver::installIn(DAE& dae) {
     daeTArray<daeURIResolver*>& resolvers = dae.getURIResolvers().list();
     for (size_t i = 0; i < resolvers.getCount(); ++i)
         delete resolvers[i];
     resolvers.clear();
-    firstUnfollowedReference().clear();
     // The list deletes what it holds with the DAE object.
-    resolvers.append(new CDaeReferenceResolver(dae));
+    auto* resolver = new CDaeReferenceResolver(dae);
+    resolvers.append(resolver);
+    return *resolver;
 }
 
 daeElement* CDaeReferenceResolver::resolveElement(const daeURI& uri) {
@@ -85,8 +75,8 @@ daeElement* CDaeReferenceResolver::resolveElement(const daeURI& uri) {
     if (!found) {
         CXLogMessage(1, "COLLADA reference '%s' is not an element of the document; it is not followed",
                      uri.originalStr().c_str());
-        if (firstUnfollowedReference().empty())
-            firstUnfollowedReference() = uri.originalStr();
+        if (m_firstUnfollowed.empty())
+            m_firstUnfollowed = uri.originalStr();
     }
     return found;
 }

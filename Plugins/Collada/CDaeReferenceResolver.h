@@ -20,13 +20,14 @@ class CDaeReferenceResolver : public daeURIResolver {
 public:
     explicit CDaeReferenceResolver(DAE& dae);
 
-    // Takes collada-dom's resolvers out of the DAE object and puts one of these in their place.
-    static void installIn(DAE& dae);
+    // Takes collada-dom's resolvers out of the DAE object and puts one of these in their place; the
+    // DAE object owns it.
+    static CDaeReferenceResolver& installIn(DAE& dae);
 
     daeElement* resolveElement(const daeURI& uri) override;
-    // The first reference since the last `installIn` that named nothing of its document, as
+    // The first reference this resolver was asked for that named nothing of its document, as
     // written (with the importer's escapes); empty for none. It tells a refused import's reason.
-    static const std::string& firstUnfollowed();
+    const std::string& firstUnfollowed() const { return m_firstUnfollowed; }
     daeString getName() override { return "SameDocumentResolver"; }
 
     // The element the reference text names in the document: "#id", or "name.dae#id" when it names
@@ -50,6 +51,9 @@ public:
     // The native path of a resolved URI text of the "file" scheme, or of a relative reference;
     // empty for another scheme or a path holding a zero byte.
     static std::string nativePathOf(const std::string& uri);
+
+private:
+    std::string m_firstUnfollowed;
 };
 
 } // namespace zelkcore

@@ -245,7 +245,7 @@ bool CSweetHome3DImporter::getQLMaterialForBaseMaterialInfo(const CBaseImporter:
     }
     const bool textured = !record.texture.textureFilePath.empty();
     Ogre::MaterialPtr material = CBaseImporter::createOgreMaterial(name, record.material, textured ? &record.texture : nullptr,
-                                                                   false, false, false, nullptr);
+                                                                   false, false, nullptr);
     if (!material) {
         m_materialCache[key] = std::string();
         return false;

@@ -579,12 +579,13 @@ std::string quadDocument(const std::string& technique, const std::string& params
                                     "</technique_common></bind_material></instance_geometry></node>"));
 }
 
-// A quad whose diffuse texture is the picture at `uri`.
-std::string texturedQuadDocument(const std::string& uri) {
+// A quad whose diffuse texture is the picture at `uri`, an image of that id (as the XML writes it).
+std::string texturedQuadDocument(const std::string& uri, const std::string& imageId = "img") {
     return quadDocument("<lambert><diffuse><texture texture=\"s2\" texcoord=\"uv\"/></diffuse></lambert>",
-                        "<newparam sid=\"f\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
-                        "<newparam sid=\"s2\"><sampler2D><source>f</source></sampler2D></newparam>",
-                        "<image id=\"img\"><init_from>" + uri + "</init_from></image>");
+                        "<newparam sid=\"f\"><surface type=\"2D\"><init_from>" + imageId +
+                            "</init_from></surface></newparam>"
+                            "<newparam sid=\"s2\"><sampler2D><source>f</source></sampler2D></newparam>",
+                        "<image id=\"" + imageId + "\"><init_from>" + uri + "</init_from></image>");
 }
 
 // A picture of one colour, 4 × 4 pixels.
@@ -688,6 +689,29 @@ TEST_F(DaeProject, texturesAreFoundInFoldersWhoseNamesAURIEscapesAndInArchives) 
     }
 }
 
+// A picture is found by its id whatever the id holds: a space, an entity, a percent sign.
+TEST_F(DaeProject, picturesWhoseIdsHoldSpacesOrEntitiesKeepTheirTextures) {
+    TemporaryFolder folder;
+    writePicture(folder.path() / "red.png", 255, 0, 0);
+    for (const char* id : {"img", "my image", "a&amp;b", "100%41"}) {
+        SCOPED_TRACE(id);
+        const Imported imported = import(structure, write(folder.path() / "quad.dae", texturedQuadDocument("red.png", id)), 2);
+        ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+        auto* quad = static_cast<CFurniture*>(imported.product.get());
+        EXPECT_FALSE(textureOf(quad).empty());
+        expectDrawn(drawnColour(quad), Ogre::ColourValue(1, 0, 0));
+    }
+    // A picture the document does not hold is named in the log; the quad keeps its colour.
+    std::string document = texturedQuadDocument("red.png", "my image");
+    document.replace(document.find("<image id=\"my image\">"), 21, "<image id=\"other\">");
+    testing::internal::CaptureStderr();
+    const Imported imported = import(structure, write(folder.path() / "lost.dae", document), 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+    EXPECT_TRUE(textureOf(static_cast<CFurniture*>(imported.product.get())).empty());
+    EXPECT_NE(log.find("picture 'my image' is not in the document"), std::string::npos) << log;
+}
+
 TEST(CDaeReferenceResolver, referencesNameElementsOfTheirOwnDocumentOnly) {
     TemporaryFolder folder;
     // A document beside it whose geometry would be taken if references reached other files.
@@ -736,6 +760,14 @@ TEST(CDaeReferenceResolver, referencesNameElementsOfTheirOwnDocumentOnly) {
     for (size_t i = 0; i < node->getInstance_geometry_array().getCount(); ++i)
         EXPECT_FALSE(node->getInstance_geometry_array()[i]->getUrl().getElement());
     EXPECT_EQ(opened.dae->getDatabase()->getDocumentCount(), 1u);
+    // What was not followed belongs to the document's own resolver: another document opened
+    // meanwhile neither takes it over nor clears it.
+    EXPECT_EQ(opened.resolver->firstUnfollowed(), "file:///etc/passwd#g");
+    dae::Opened clean(dae::document("<library_geometries>" + quadGeometry("q") + "</library_geometries>" +
+                                    dae::scene("<node id=\"n\"><instance_geometry url=\"#q\"/></node>")));
+    ASSERT_TRUE(clean.root);
+    EXPECT_TRUE(clean.resolver->firstUnfollowed().empty());
+    EXPECT_EQ(opened.resolver->firstUnfollowed(), "file:///etc/passwd#g");
 }
 
 TEST_F(DaeProject, idsWithSpacesAndEntitiesResolveAndOtherFilesAreNotRead) {

@@ -71,10 +71,11 @@ inline std::string scene(const std::string& nodes) {
 // is null when it does not parse.
 struct Opened {
     std::unique_ptr<DAE> dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
+    zelkcore::CDaeReferenceResolver* resolver = nullptr;
     ColladaDOM141::domCOLLADA* root = nullptr;
 
     explicit Opened(const std::string& text, const std::string& uri = "file:///tmp/quillo-test/doc.dae") {
-        zelkcore::CDaeReferenceResolver::installIn(*dae);
+        resolver = &zelkcore::CDaeReferenceResolver::installIn(*dae);
         root = dae->openFromMemory141(uri, text.c_str());
     }
     ColladaDOM141::domMesh* mesh(size_t index = 0) {

@@ -72,7 +72,10 @@ protected:
                   "/huge.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "announce_length": 3000000000},
                   "/unsized.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "no_length": true},
                   "/tohttp.obj": {"status": 302, "reason": "Found", "headers": {"Location": "http://127.0.0.1:9/m.obj"}},
-                  "/moved.obj": {"status": 302, "reason": "Found", "headers": {"Location": "{self}/m.obj"}},
+                  "/moved.obj": {"status": 302, "reason": "Found", "headers": {"Location": "https://localhost:{port}/m.obj"}},
+                  "/self.obj": {"status": 302, "reason": "Found", "headers": {"Location": "{self}/m.obj"}},
+                  "/spaced.obj": {"status": 302, "reason": "Found", "headers": {"Location": "https://localhost:{port}/m b.obj"}},
+                  "/unslashed.obj": {"status": 302, "reason": "Found", "headers": {"Location": "https:localhost:{port}/m.obj"}},
                   "/near.obj": {"status": 302, "reason": "Found", "headers": {"Location": "/m.obj"}}})";
     }
     std::filesystem::path folderOf(const std::string& name) const { return m_folder.path() / "root" / name; }
@@ -210,7 +213,9 @@ TEST_F(DownloaderAgainstFake, refusedAnswersFailAndLeaveNoPartialFile) {
 }
 
 // A transfer limited to some hosts follows a redirect only to one of them (or within its own
-// host); one to another host fails without a request to it. An unlimited one follows any.
+// host); one to another host fails without a request to it, also when only the target as libcurl
+// reads it names that host (a space it would encode) or libcurl could not read it at all. An
+// unlimited one follows any. "localhost" is the same fake under another host's name.
 TEST_F(DownloaderAgainstFake, aRedirectIsFollowedOnlyToAnAllowedHost) {
     const struct {
         const char* path;
@@ -219,10 +224,13 @@ TEST_F(DownloaderAgainstFake, aRedirectIsFollowedOnlyToAnAllowedHost) {
         size_t requests;
     } cases[] = {
         {"/moved.obj", std::nullopt, true, 2},
-        {"/moved.obj", std::vector<std::string>{"models.example", "127.0.0.1"}, true, 2},
+        {"/moved.obj", std::vector<std::string>{"models.example", "localhost"}, true, 2},
         {"/moved.obj", std::vector<std::string>{"models.example"}, false, 1},
         {"/moved.obj", std::vector<std::string>{}, false, 1},
         {"/near.obj", std::vector<std::string>{"models.example"}, true, 2},
+        {"/self.obj", std::vector<std::string>{"models.example"}, true, 2},
+        {"/spaced.obj", std::vector<std::string>{"models.example"}, false, 1},
+        {"/unslashed.obj", std::vector<std::string>{"models.example"}, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

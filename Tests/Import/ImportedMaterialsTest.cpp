@@ -63,19 +63,19 @@ TEST_F(ImportedMaterials, aSecondImportOfTheSameMaterialAnswersTheFirstWithoutAn
     CBaseImporter::BaseMaterialInfo info;
     info.diffuse = Ogre::ColourValue(0.6f, 0.3f, 0.1f, 1.0f);
     const std::set<std::string> before = temporaryScripts();
-    const Ogre::MaterialPtr first = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, false, nullptr);
+    const Ogre::MaterialPtr first = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, nullptr);
     ASSERT_TRUE(first);
     const std::set<std::string> afterFirst = temporaryScripts();
     EXPECT_EQ(afterFirst.size(), before.size() + 1);
     EXPECT_EQ(afterFirst.count(first->getName() + ".zelk_material"), 1u);
 
-    const Ogre::MaterialPtr second = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, false, nullptr);
+    const Ogre::MaterialPtr second = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(temporaryScripts(), afterFirst);
 
     // Another colour under the same name is a material of its own.
     info.diffuse = Ogre::ColourValue(0.2f, 0.3f, 0.1f, 1.0f);
-    const Ogre::MaterialPtr other = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, false, nullptr);
+    const Ogre::MaterialPtr other = CBaseImporter::createOgreMaterial("walnut", info, nullptr, false, false, nullptr);
     ASSERT_TRUE(other);
     EXPECT_NE(other, first);
     EXPECT_EQ(temporaryScripts().size(), afterFirst.size() + 1);
@@ -99,7 +99,7 @@ TEST_F(ImportedMaterials, alphaBelowOpaqueBlendsAndColoursAreKeptInRange) {
         CBaseImporter::BaseMaterialInfo info;
         info.diffuse = c.diffuse;
         info.shininess = nan;
-        const Ogre::MaterialPtr material = CBaseImporter::createOgreMaterial(c.name, info, nullptr, true, false, false, nullptr);
+        const Ogre::MaterialPtr material = CBaseImporter::createOgreMaterial(c.name, info, nullptr, true, false, nullptr);
         Ogre::Pass* pass = firstPass(material);
         ASSERT_TRUE(pass);
         EXPECT_EQ(pass->getDepthWriteEnabled(), !c.blends);
@@ -118,7 +118,7 @@ TEST_F(ImportedMaterials, aTextureIsFoundNearItsRecordedPathOrLeftOut) {
     texture.textureFilePath = (folder.path() / "model" / "maps" / "bark.png").string();
     texture.scaleU = 2.0f;
     texture.clamp = true;
-    const Ogre::MaterialPtr textured = CBaseImporter::createOgreMaterial("bark", info, &texture, false, false, false, nullptr);
+    const Ogre::MaterialPtr textured = CBaseImporter::createOgreMaterial("bark", info, &texture, false, false, nullptr);
     Ogre::Pass* pass = firstPass(textured);
     ASSERT_TRUE(pass);
     ASSERT_EQ(pass->getNumTextureUnitStates(), 1u);
@@ -129,7 +129,7 @@ TEST_F(ImportedMaterials, aTextureIsFoundNearItsRecordedPathOrLeftOut) {
 
     // A file that is nowhere gives no texture unit, unless the recorded path is to be kept.
     texture.textureFilePath = (folder.path() / "elsewhere" / "missing.png").string();
-    const Ogre::MaterialPtr plain = CBaseImporter::createOgreMaterial("missing", info, &texture, false, false, false, nullptr);
+    const Ogre::MaterialPtr plain = CBaseImporter::createOgreMaterial("missing", info, &texture, false, false, nullptr);
     ASSERT_TRUE(firstPass(plain));
     for (unsigned short i = 0; i < firstPass(plain)->getNumTextureUnitStates(); ++i)
         EXPECT_TRUE(firstPass(plain)->getTextureUnitState(i)->getTextureName().empty());

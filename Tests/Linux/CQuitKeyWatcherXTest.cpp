@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -98,6 +100,38 @@ TEST_F(QuitKeyWatcher, hearsControlQWhereTheToolkitListensUntilTheToolkitDispatc
     watcher.keyDispatched(time + 20);
     press(top, q[0], control, time + 20);
     EXPECT_FALSE(watcher.isQuitPending());
+}
+
+// The watcher's own selection is not the toolkit's: where the toolkit stops listening, the
+// watcher does too on its next walk, and listens where the toolkit starts. (The presses are sent
+// to the window alone: only who listens there gets them.)
+TEST_F(QuitKeyWatcher, listensOnlyWhereTheToolkitStillListens) {
+    CQuitKeyWatcherX watcher;
+    watcher.watch(top);
+    const uint32_t exposure = XCB_EVENT_MASK_EXPOSURE, keys = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(connection, listening, XCB_CW_EVENT_MASK, &exposure);
+    xcb_change_window_attributes(connection, deaf, XCB_CW_EVENT_MASK, &keys);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Another window makes the next walk a new one.
+    watcher.watch(deaf);
+    watcher.watch(top);
+    press(listening, q[0], XCB_MOD_MASK_CONTROL, 3000);
+    EXPECT_FALSE(watcher.isQuitPending()) << "the toolkit stopped listening there";
+    press(deaf, q[0], XCB_MOD_MASK_CONTROL, 3001);
+    EXPECT_TRUE(watcher.isQuitPending()) << "the toolkit listens there now";
+}
+
+// While no frame asks, the connection is read as presses come rather than left to fill in the
+// server: a quit key the toolkit never dispatches is dated by its coming, and so has stopped
+// being pending when a frame first asks after the bound.
+TEST_F(QuitKeyWatcher, readsItsConnectionWhileNoFrameAsks) {
+    CQuitKeyWatcherX watcher;
+    watcher.watch(top);
+    press(top, q[0], XCB_MOD_MASK_CONTROL, 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_FALSE(watcher.isQuitPending());
+    press(top, q[0], XCB_MOD_MASK_CONTROL, 2001);
+    EXPECT_TRUE(watcher.isQuitPending());
 }
 
 TEST_F(QuitKeyWatcher, withoutAServerOrAWindowItHearsNothing) {

@@ -1,6 +1,7 @@
 #include "Core/Serialization/CZippedXmlSerializer.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/Serialization/ZipUtils.h"
@@ -102,9 +103,7 @@ TEST_F(ZippedDocument, aWrittenDocumentOpensWithItsValuesThumbnailAndEntries) {
     // Nothing is left beside the document, which is as readable as any new file, and a document
     // saved again keeps its permissions.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()), 1);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0666 & ~mask));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0666 & ~zelkcore::CXFileManager::processUmask()));
     fs::permissions(path, fs::perms(0640));
     writeDocument();
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));

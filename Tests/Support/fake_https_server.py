@@ -7,7 +7,8 @@ until it is killed. Every request is recorded byte for byte (request line, heade
 {"status": 201, "reason": "Created", "headers": {...}, "body": "..."} (with "body_size": n, n more
 bytes of body; with "header_size": n, one header line of n bytes) or {"drop": true} to close
 the connection without an answer, or {"drop_at": n} to take n bytes of the body and then close
-the connection; "{self}" in a header value becomes the fake's own https address; a path without a route answers 404. A route may also be
+the connection; "{self}" in a header value becomes the fake's own https address and "{port}" its
+port (its certificate also names "localhost", a second host for the same fake); a path without a route answers 404. A route may also be
 {"sequence": [route, ...]}: the n-th request to the path gets the n-th route, the last one repeats.
 A route with "read_rate": n takes the request's body slowly, n bytes a tenth of a second, and
 with "hold": s holds its answer up to s seconds after the body came: the events log gets
@@ -316,7 +317,7 @@ def main():
                 body = route.get("body", "").encode("utf-8") + b"x" * route.get("body_size", 0)
             lines = ["HTTP/1.1 %d %s" % (status, reason)]
             for name, value in extra.items():
-                lines.append("%s: %s" % (name, value.replace("{self}", "https://127.0.0.1:%d" % port)))
+                lines.append("%s: %s" % (name, value.replace("{self}", "https://127.0.0.1:%d" % port).replace("{port}", str(port))))
             if route.get("header_size"):
                 lines.append("X-Long: " + "y" * route["header_size"])
             lines.append("Content-Length: %d" % len(body))

@@ -18,7 +18,8 @@
 namespace quillotest {
 
 // The recording HTTPS fake of Tests/Support on 127.0.0.1, with certificates made for this run: a
-// test authority (ca.pem, for "APExtraCAFile") and a server certificate it signed for 127.0.0.1,
+// test authority (ca.pem, for "APExtraCAFile") and a server certificate it signed for 127.0.0.1
+// (and localhost, the same fake under another host's name),
 // one it signed for another host, one signed by nobody, or one it signed whose time has run out.
 class FakeHttpsServer {
 public:
@@ -32,7 +33,7 @@ public:
         const std::string make =
             "(cd '" + dir +
             "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Quillo Test CA' "
-            "&& printf 'subjectAltName=IP:127.0.0.1\\n' > ip.ext && printf 'subjectAltName=DNS:wrong.invalid\\n' > host.ext "
+            "&& printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > ip.ext && printf 'subjectAltName=DNS:wrong.invalid\\n' > host.ext "
             "&& openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1' "
             "&& openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile ip.ext -out verified.pem "
             "&& openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile host.ext -out wronghost.pem "

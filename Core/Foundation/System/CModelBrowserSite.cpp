@@ -31,16 +31,17 @@ std::vector<std::string> listOf(const std::string& text) {
     return items;
 }
 
-// One part of an address as libcurl's parser reads it; empty when the address has none or is
-// not absolute.
-std::string partOf(const std::string& address, CURLUPart part) {
-    if (address.empty() || address.find_first_of(std::string("\0 \t\r\n", 5)) != std::string::npos)
+// One part of an address as libcurl's parser reads it with those flags, resolved against `base`
+// when there is one; empty when the address has none or does not parse.
+std::string partOf(const std::string& address, CURLUPart part, unsigned int flags, const std::string* base = nullptr) {
+    if (address.empty() || address.find('\0') != std::string::npos)
         return {};
     CURLU* url = curl_url();
     if (!url)
         return {};
     std::string result;
-    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    if ((!base || curl_url_set(url, CURLUPART_URL, base->c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) &&
+        curl_url_set(url, CURLUPART_URL, address.c_str(), flags) == CURLUE_OK) {
         char* text = nullptr;
         if (curl_url_get(url, part, &text, 0) == CURLUE_OK && text)
             result = lowered(text);
@@ -50,11 +51,26 @@ std::string partOf(const std::string& address, CURLUPart part) {
     return result;
 }
 
+// A part of an absolute address, which holds no white space.
+std::string absolutePartOf(const std::string& address, CURLUPart part) {
+    if (address.find_first_of(" \t\r\n") != std::string::npos)
+        return {};
+    return partOf(address, part, CURLU_NON_SUPPORT_SCHEME);
+}
+
 } // namespace
 
-std::string CModelBrowserSite::schemeOf(const std::string& address) { return partOf(address, CURLUPART_SCHEME); }
+std::string CModelBrowserSite::schemeOf(const std::string& address) {
+    return absolutePartOf(address, CURLUPART_SCHEME);
+}
 
-std::string CModelBrowserSite::hostOf(const std::string& address) { return partOf(address, CURLUPART_HOST); }
+std::string CModelBrowserSite::hostOf(const std::string& address) { return absolutePartOf(address, CURLUPART_HOST); }
+
+std::string CModelBrowserSite::redirectHostOf(const std::string& address, const std::string& location) {
+    // The flags libcurl itself resolves a followed Location with: it encodes what a strict parse
+    // refuses (a space), so this has to read the target the same way to see where it goes.
+    return partOf(location, CURLUPART_HOST, CURLU_URLENCODE | CURLU_ALLOW_SPACE, &address);
+}
 
 std::string CModelBrowserSite::homeAddress() {
     const std::string home = CXSettings::getStringValueForKey(kHomeKey, "");

@@ -33,6 +33,10 @@ public:
     // The scheme and host of an absolute address, lower-cased; empty parts for anything else.
     static std::string schemeOf(const std::string& address);
     static std::string hostOf(const std::string& address);
+    // The host, lower-cased, that a redirect from the absolute `address` to `location` (absolute
+    // or relative, spaces left in) leads to when libcurl follows it; empty when libcurl could not
+    // follow it.
+    static std::string redirectHostOf(const std::string& address, const std::string& location);
 };
 
 } // namespace zelkcore

@@ -411,14 +411,27 @@ void givePermissionsOfTarget(int fd, const char* path) {
     if (::stat(path, &existing) == 0) {
         permissions = existing.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        permissions = 0666 & ~mask;
+        permissions = 0666 & ~mode_t(CXFileManager::processUmask());
     }
     ::fchmod(fd, permissions);
 }
 
 } // namespace
+
+unsigned CXFileManager::processUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0)
+            continue;
+        char* end = nullptr;
+        const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+        if (end != line.c_str() + 6 && mask <= 0777)
+            return unsigned(mask);
+        break;
+    }
+    return 022;
+}
 
 bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, size_t length) {
     if (!path || static_cast<uint64_t>(length) >= (uint64_t(1) << 32) || (length > 0 && !bytes))

@@ -76,6 +76,9 @@ public:
     // longer running left behind (it was killed, or the machine stopped). Items of running
     // processes, this one among them, are kept.
     static void removeStaleTemporariesBeside(const std::string& path);
+    // The process's umask, read without setting it (setting it, even back, would give a file another
+    // thread makes meanwhile the wrong mode); 022, the usual one, when the system does not tell.
+    static unsigned processUmask();
     // Whether a process of that id runs (this one included), or may: one of another user counts.
     static bool isProcessRunning(long pid);
     // The path itself when it exists, else the first of its file name found in up to `levels`

@@ -64,4 +64,27 @@ TEST(CModelBrowserSite, modelTypesAreTheImportersFormatsUnlessConfigured) {
     EXPECT_FALSE(CModelBrowserSite::isModelType("model/obj"));
 }
 
+// A redirect's host is read as libcurl follows it: relative targets stay on the current host,
+// spaces are encoded rather than refused, and what libcurl would not follow has no host.
+TEST(CModelBrowserSite, aRedirectLeadsToTheHostLibcurlWouldFollowItTo) {
+    const std::string from = "https://models.example/start.obj";
+    const struct {
+        const char* location;
+        const char* host;
+    } cases[] = {
+        {"/m.obj", "models.example"},
+        {"m b.obj", "models.example"},
+        {"?id=7", "models.example"},
+        {"https://Other.Example/a b", "other.example"},
+        {"//other.example/x", "other.example"},
+        {"https:/other.example/x", "other.example"},
+        {"https:other.example/x", ""},
+        {"https://other.example/a\tb", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CModelBrowserSite::redirectHostOf(from, c.location), c.host) << c.location;
+    EXPECT_EQ(CModelBrowserSite::redirectHostOf("/not/absolute", "/m.obj"), "");
+}
+
 } // namespace

@@ -9,7 +9,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +130,41 @@ TEST_F(CXFileManagerDisk, writeToFileCreatesTheFolderAndRefusesBadArguments) {
     EXPECT_FALSE(fs::exists(path("huge")));
     writeText(path("plain"), "x");
     EXPECT_FALSE(CXFileManager::writeToFile(path("plain/below").c_str(), "abc", 3)) << "a file stands in the way";
+}
+
+// The umask is read, never set, not even back: another thread making a file meanwhile would get
+// the wrong mode. A child the kernel kills on any umask() call reads the umask its parent left it
+// and gives a new file that mode.
+TEST_F(CXFileManagerDisk, theUmaskIsReadWithoutBeingSet) {
+    const mode_t before = ::umask(027);
+    EXPECT_EQ(CXFileManager::processUmask(), 027u);
+    const std::string target = path("guarded.png");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_umask, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{sizeof filter / sizeof filter[0], filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(3);
+        const bool read = CXFileManager::processUmask() == 027;
+        const bool written = CXFileManager::writeToFileAtomically(target.c_str(), "abc", 3);
+        ::_exit(read && written ? 0 : 1);
+    }
+    EXPECT_EQ(::umask(before), mode_t(027)) << "reading it left it as it was";
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no system call filter could be set";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "umask() was called";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat made {};
+    ASSERT_EQ(::stat(target.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, mode_t(0640));
 }
 
 TEST_F(CXFileManagerDisk, anAtomicWriteGivesANewFileTheUmasksModeAndKeepsAnOldFilesMode) {
