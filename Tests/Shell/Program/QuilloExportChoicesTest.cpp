@@ -3,6 +3,7 @@
 // "view3d.png" is written as a PNG although JPEG was chosen, pictures are written with the mode
 // every saved file gets, and the 3D model kind is titled as such.
 #include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/ProgramRuns.h"
@@ -29,11 +30,9 @@ mode_t modeOf(const fs::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
 }
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
+// Read, not set and set back: the program under test is another process, but a umask changed
+// for a moment is a fault wherever threads run.
+mode_t newFileMode() { return 0666 & ~mode_t(CXFileManager::processUmask()); }
 
 TEST(QuilloExportChoices, theTypedExtensionChoosesTheFormatFilesFollowTheUmaskAndEachKindHasItsTitle) {
     TemporaryFolder folder;
