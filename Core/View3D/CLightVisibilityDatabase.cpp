@@ -54,11 +54,25 @@ template <class Action> void forEachRoomDatabase(const CProject* project, Action
 
 CLightVisibilityDatabase::CLightVisibilityDatabase(CProject* project) : m_pProject(project) {}
 
-CLightVisibilityDatabase::~CLightVisibilityDatabase() = default;
+CLightVisibilityDatabase::~CLightVisibilityDatabase() { dropVolumesKeptForRebuild(); }
+
+void CLightVisibilityDatabase::noteRebuildPending(CRoomDatabase& rooms, bool pending) {
+    if (pending)
+        m_pendingRebuilds.insert(&rooms);
+    else
+        m_pendingRebuilds.erase(&rooms);
+}
+
+void CLightVisibilityDatabase::dropVolumesKeptForRebuild() {
+    // Each drop takes the rooms off the list.
+    while (!m_pendingRebuilds.empty())
+        (*m_pendingRebuilds.begin())->invalidateAllVisibilityVolumes();
+}
 
 void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() {
     // The rooms hold the per-room halves of the volumes.
     forEachRoomDatabase(m_pProject, [](CRoomDatabase& rooms) { rooms.invalidateAllVisibilityVolumes(); });
+    dropVolumesKeptForRebuild();
     m_volumes.clear();
     m_lightVisibility.clear();
     m_traces.clear();
@@ -111,14 +125,6 @@ std::vector<CBuildingStorey*> storeysOf(const CBuilding& building) {
 }
 
 } // namespace
-
-bool CLightVisibilityDatabase::isRebuildPending() const {
-    bool pending = false;
-    forEachRoomDatabase(m_pProject, [&pending](const CRoomDatabase& rooms) {
-        pending = pending || rooms.isKeepingVolumesForRebuild();
-    });
-    return pending;
-}
 
 void CLightVisibilityDatabase::dropPendingRebuilds() {
     if (isRebuildPending())
