@@ -153,6 +153,8 @@ void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
     };
     std::set<const Ogre::MovableObject*> dropped = rooms.settleKeptVolumes(mayKeep);
     for (const auto& [caster, trace] : m_traces) {
+        if (dropped.count(caster))
+            continue;
         if (!mayKeep(caster)) {
             dropped.insert(caster);
             continue;
@@ -170,6 +172,13 @@ void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
     for (const auto& entry : m_volumes)
         if (!m_traces.count(entry.first))
             dropped.insert(entry.first);
+    // An edit of the outline that every lamp read drops them all: at once, as a drop of every
+    // volume, rather than caster by caster through every room of every storey.
+    if (!m_volumes.empty() &&
+        std::all_of(m_volumes.begin(), m_volumes.end(), [&](const auto& entry) { return dropped.count(entry.first) != 0; })) {
+        invalidateAllVisibilityVolumes();
+        return;
+    }
     for (const Ogre::MovableObject* caster : dropped)
         invalidateVisibilityVolumesForCaster(caster);
 }
