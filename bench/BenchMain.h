@@ -3,7 +3,8 @@
 // end of main, while the toolkit, the engine and their own statics are all still there. A fixture
 // left to the program's exit goes after some of them, and one that is never released leaves its
 // temporary home behind. A program using them ends with QUILLO_BENCHMARK_MAIN(); in place of the
-// benchmark library's own main.
+// shared main. Either main ends with a failing status when a run reported an error: a benchmark
+// that could not measure fails the pass.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -11,6 +12,33 @@
 #include <vector>
 
 namespace quillobench {
+
+// Hands every report on to the display and notes whether a run ended with an error
+// (SkipWithError).
+class ErrorWatchingReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit ErrorWatchingReporter(benchmark::BenchmarkReporter& display) : m_display(display) {}
+    bool ReportContext(const Context& context) override { return m_display.ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            m_anyError = m_anyError || run.error_occurred;
+        m_display.ReportRuns(runs);
+    }
+    void Finalize() override { m_display.Finalize(); }
+    bool anyError() const { return m_anyError; }
+
+private:
+    benchmark::BenchmarkReporter& m_display;
+    bool m_anyError = false;
+};
+
+// Runs the benchmarks the command line chose, shown as the library's own display shows them
+// (it keeps that display for the program's life); false when a run reported an error.
+inline bool runSpecifiedBenchmarks() {
+    ErrorWatchingReporter watching(*benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks(&watching);
+    return !watching.anyError();
+}
 
 inline std::vector<std::function<void()>>& sharedFixtureReleases() {
     static std::vector<std::function<void()>> releases;
@@ -45,9 +73,9 @@ inline void releaseSharedFixtures() {
         benchmark::Initialize(&argc, argv);                                                                            \
         if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                        \
             return 1;                                                                                                  \
-        benchmark::RunSpecifiedBenchmarks();                                                                           \
+        const bool measured = quillobench::runSpecifiedBenchmarks();                                                   \
         benchmark::Shutdown();                                                                                         \
         quillobench::releaseSharedFixtures();                                                                          \
-        return 0;                                                                                                      \
+        return measured ? 0 : 1;                                                                                       \
     }                                                                                                                  \
     int main(int, char**)

@@ -255,7 +255,12 @@ void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path
         }
         const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(plain.c_str());
         std::remove(plain.c_str());
-        const std::shared_ptr<CXData> packed = bytes ? ZipUtils::gzipData(bytes) : nullptr;
+        // Every import stores its meshes: at zlib's highest level most of an import is spent in
+        // deflate, for files a few tenths of a percent smaller than at its default.
+        const std::shared_ptr<CXData> packed =
+            bytes ? ZipUtils::gzipData(bytes->bytes(), static_cast<unsigned long>(bytes->length()),
+                                       ZipUtils::kDefaultCompression)
+                  : nullptr;
         if (!packed || !packed->writeToFile(temporary.c_str(), false))
             OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot write " + temporary,
                         "CMeshUtils::storeMeshToPath");

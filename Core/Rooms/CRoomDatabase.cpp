@@ -352,7 +352,7 @@ const CPolyContour& CRoomDatabase::CRoom::getContourWithNiches(const CBuildingSt
 
 CRoomDatabase::CRoomDatabase(CBuildingStorey* storey) : m_pStorey(storey) {}
 
-CRoomDatabase::~CRoomDatabase() = default;
+CRoomDatabase::~CRoomDatabase() { setKeptFor(nullptr); }
 
 CCommands* CRoomDatabase::undoableCommands() const {
     return m_pStorey ? m_pStorey->getCommands(true) : nullptr;
@@ -410,7 +410,7 @@ void CRoomDatabase::invalidateRooms() {
         // lights whose spread read only rooms that came back the same keep theirs.
         CProject* project = m_pStorey->getProject();
         CLightVisibilityDatabase* visibility = project ? project->getLVDB() : nullptr;
-        const bool kept = visibility && (m_keepingVolumes || keepVolumesForRebuild());
+        const bool kept = visibility && (isKeepingVolumesForRebuild() || keepVolumesForRebuild(*visibility));
         if (visibility && !kept)
             visibility->invalidateAllVisibilityVolumes();
         if (CBuilding* building = m_pStorey->getMyBuilding())
@@ -461,7 +461,7 @@ void CRoomDatabase::updateIfRequired(bool registerRoomObjects) {
     else
         updateSlabsCaptionTextIfRequired();
     // The rooms and their slabs are what the lights will find now.
-    if (m_keepingVolumes && m_roomsValid && m_pStorey)
+    if (isKeepingVolumesForRebuild() && m_roomsValid && m_pStorey)
         if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
             project->getLVDB()->settleRoomRebuild(*this);
 }

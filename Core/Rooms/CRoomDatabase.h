@@ -167,7 +167,7 @@ public:
     std::shared_ptr<const RoomKey> getKeptVisibilityKey(int room);
     // Between a drop of the rooms that kept their volumes aside and the end of the update that
     // rebuilds them.
-    bool isKeepingVolumesForRebuild() const { return m_keepingVolumes; }
+    bool isKeepingVolumesForRebuild() const { return m_keptFor != nullptr; }
     // After the rebuild: the volumes set aside go back to the rebuilt rooms of the same keys, but
     // for the casters that had some in a room that changed, read the storey as a whole or may not
     // keep theirs, which come back; their volumes elsewhere are for the caller to drop.
@@ -270,10 +270,14 @@ private:
         CLightVisibilityDatabase::VolumeMap volumes;
     };
     std::vector<KeptRoom> m_keptRooms;
-    bool m_keepingVolumes = false;
-    // Sets the rooms' volumes aside for the rebuild; false when there is nothing to set aside
-    // (no rooms, or none holding volumes).
-    bool keepVolumesForRebuild();
+    // The project's light database while the volumes are set aside: it is told when they are set
+    // aside and when they are settled or dropped, so that it knows a rebuild is pending without
+    // walking the storeys.
+    CLightVisibilityDatabase* m_keptFor = nullptr;
+    void setKeptFor(CLightVisibilityDatabase* database);
+    // Sets the rooms' volumes aside for the database's rebuild; false when there is nothing to
+    // set aside (no rooms, or none holding volumes).
+    bool keepVolumesForRebuild(CLightVisibilityDatabase& database);
     std::set<const Ogre::MovableObject*> m_wholeStoreyReaders;
     std::set<const Ogre::MovableObject*> m_outlineReaders;
     // The exterior's outline when the volumes were set aside.

@@ -177,7 +177,7 @@ void CRoomDatabase::invalidateAllVisibilityVolumes() {
     dropWallsBetweenRooms();
     m_keptRooms.clear();
     m_keptOutline.clear();
-    m_keepingVolumes = false;
+    setKeptFor(nullptr);
     m_wholeStoreyReaders.clear();
     m_outlineReaders.clear();
     // Asked for each product that changes: without volumes or keys the rooms are not walked.
@@ -330,7 +330,17 @@ std::shared_ptr<const CRoomDatabase::RoomKey> CRoomDatabase::getKeptVisibilityKe
     return entry.visibilityKey;
 }
 
-bool CRoomDatabase::keepVolumesForRebuild() {
+void CRoomDatabase::setKeptFor(CLightVisibilityDatabase* database) {
+    if (database == m_keptFor)
+        return;
+    if (m_keptFor)
+        m_keptFor->noteRebuildPending(*this, false);
+    m_keptFor = database;
+    if (m_keptFor)
+        m_keptFor->noteRebuildPending(*this, true);
+}
+
+bool CRoomDatabase::keepVolumesForRebuild(CLightVisibilityDatabase& database) {
     if (!m_roomsValid)
         return false;
     m_keptRooms.clear();
@@ -339,7 +349,7 @@ bool CRoomDatabase::keepVolumesForRebuild() {
         if (!room.visibilityVolumes.empty())
             m_keptRooms.push_back({room.visibilityKey, std::move(room.visibilityVolumes)});
     m_anyVisibilityVolumes = false;
-    m_keepingVolumes = true;
+    setKeptFor(&database);
     return true;
 }
 
@@ -385,7 +395,7 @@ std::set<const Ogre::MovableObject*> CRoomDatabase::settleKeptVolumes(
     }
     m_keptRooms.clear();
     m_keptOutline.clear();
-    m_keepingVolumes = false;
+    setKeptFor(nullptr);
     return dropped;
 }
 

@@ -17,6 +17,8 @@
 
 namespace zelkcore {
 
+static_assert(ZipUtils::kHighestCompression == Z_BEST_COMPRESSION && ZipUtils::kDefaultCompression == Z_DEFAULT_COMPRESSION);
+
 namespace {
 
 // zlib counts its buffers in 32 bits; longer data is fed in pieces.
@@ -138,7 +140,7 @@ std::shared_ptr<CXData> ZipUtils::gzipData(const std::shared_ptr<CXData>& data) 
     return gzipData(data->bytes(), static_cast<unsigned long>(data->length()));
 }
 
-std::shared_ptr<CXData> ZipUtils::gzipData(const void* bytes, unsigned long length) {
+std::shared_ptr<CXData> ZipUtils::gzipData(const void* bytes, unsigned long length, int level) {
     if (!bytes && length > 0)
         return nullptr;
     const size_t capacity = static_cast<size_t>(compressBound(length)) + 12;
@@ -148,7 +150,7 @@ std::shared_ptr<CXData> ZipUtils::gzipData(const void* bytes, unsigned long leng
         return nullptr;
     }
     z_stream stream{};
-    int status = deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    int status = deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     if (status != Z_OK) {
         CXLogMessage(0, "ZipUtils: failed with error %i while gzipping %lu bytes", status, length);
         std::free(out);

@@ -27,10 +27,15 @@ public:
     static bool hasGzipHeader(const std::shared_ptr<CXData>& data);
     static bool hasGzipHeader(const void* bytes, unsigned long length);
 
-    // The bytes gzip-compressed at the highest level; null on failure. No bytes give a valid gzip
-    // stream of an empty file.
+    // zlib's compression levels: its highest, and its default, whose files are a few tenths of a
+    // percent larger and take a fraction of the time.
+    static constexpr int kHighestCompression = 9;
+    static constexpr int kDefaultCompression = -1;
+
+    // The bytes gzip-compressed at the level (0 to 9, or the default), the highest unless given;
+    // null on failure. No bytes give a valid gzip stream of an empty file.
     static std::shared_ptr<CXData> gzipData(const std::shared_ptr<CXData>& data);
-    static std::shared_ptr<CXData> gzipData(const void* bytes, unsigned long length);
+    static std::shared_ptr<CXData> gzipData(const void* bytes, unsigned long length, int level = kHighestCompression);
     // The uncompressed bytes of one gzip stream; null for data that is not gzip, is damaged or
     // would inflate beyond `limit` bytes.
     static std::shared_ptr<CXData> gunzipData(const std::shared_ptr<CXData>& data, size_t limit = kMaxEntrySize);

@@ -54,11 +54,25 @@ template <class Action> void forEachRoomDatabase(const CProject* project, Action
 
 CLightVisibilityDatabase::CLightVisibilityDatabase(CProject* project) : m_pProject(project) {}
 
-CLightVisibilityDatabase::~CLightVisibilityDatabase() = default;
+CLightVisibilityDatabase::~CLightVisibilityDatabase() { dropVolumesKeptForRebuild(); }
+
+void CLightVisibilityDatabase::noteRebuildPending(CRoomDatabase& rooms, bool pending) {
+    if (pending)
+        m_pendingRebuilds.insert(&rooms);
+    else
+        m_pendingRebuilds.erase(&rooms);
+}
+
+void CLightVisibilityDatabase::dropVolumesKeptForRebuild() {
+    // Each drop takes the rooms off the list.
+    while (!m_pendingRebuilds.empty())
+        (*m_pendingRebuilds.begin())->invalidateAllVisibilityVolumes();
+}
 
 void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() {
     // The rooms hold the per-room halves of the volumes.
     forEachRoomDatabase(m_pProject, [](CRoomDatabase& rooms) { rooms.invalidateAllVisibilityVolumes(); });
+    dropVolumesKeptForRebuild();
     m_volumes.clear();
     m_lightVisibility.clear();
     m_traces.clear();
@@ -112,14 +126,6 @@ std::vector<CBuildingStorey*> storeysOf(const CBuilding& building) {
 
 } // namespace
 
-bool CLightVisibilityDatabase::isRebuildPending() const {
-    bool pending = false;
-    forEachRoomDatabase(m_pProject, [&pending](const CRoomDatabase& rooms) {
-        pending = pending || rooms.isKeepingVolumesForRebuild();
-    });
-    return pending;
-}
-
 void CLightVisibilityDatabase::dropPendingRebuilds() {
     if (isRebuildPending())
         invalidateAllVisibilityVolumes();
@@ -147,6 +153,8 @@ void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
     };
     std::set<const Ogre::MovableObject*> dropped = rooms.settleKeptVolumes(mayKeep);
     for (const auto& [caster, trace] : m_traces) {
+        if (dropped.count(caster))
+            continue;
         if (!mayKeep(caster)) {
             dropped.insert(caster);
             continue;
@@ -164,6 +172,13 @@ void CLightVisibilityDatabase::settleRoomRebuild(CRoomDatabase& rooms) {
     for (const auto& entry : m_volumes)
         if (!m_traces.count(entry.first))
             dropped.insert(entry.first);
+    // An edit of the outline that every lamp read drops them all: at once, as a drop of every
+    // volume, rather than caster by caster through every room of every storey.
+    if (!m_volumes.empty() &&
+        std::all_of(m_volumes.begin(), m_volumes.end(), [&](const auto& entry) { return dropped.count(entry.first) != 0; })) {
+        invalidateAllVisibilityVolumes();
+        return;
+    }
     for (const Ogre::MovableObject* caster : dropped)
         invalidateVisibilityVolumesForCaster(caster);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,12 @@ public:
                                                 CPanel*& panel);
 
     bool areRoomsValid() const { return m_roomsValid; }
+    // Some storey set its rooms' volumes aside and has not settled them yet: until then the
+    // volumes are not whole.
+    bool isRebuildPending() const { return !m_pendingRebuilds.empty(); }
+    // Told by a storey's rooms when they set their volumes aside for a rebuild and when those are
+    // settled or dropped, or the rooms go.
+    void noteRebuildPending(CRoomDatabase& rooms, bool pending);
     // Whether the sky may show to the camera: while an editing operation runs, or when the camera
     // has volumes at all.
     bool isExteriorVisible(const Ogre::Camera* camera) const;
@@ -109,11 +116,11 @@ private:
         bool visible = true;
     };
     bool findLightVisibility(const Ogre::Camera* camera, const Ogre::Light* light);
-    // Some storey set its rooms' volumes aside and has not settled them yet: until then the
-    // volumes are not whole.
-    bool isRebuildPending() const;
     // Forgets every volume when a rebuild is pending.
     void dropPendingRebuilds();
+    // Drops what the rooms still set aside for this database: those of a storey no longer in the
+    // project (held by an undo record) are not reached through the site.
+    void dropVolumesKeptForRebuild();
 
     // Where a caster's volumes were built from: its building, the storeys' places then, and the
     // room it stood in with that room's key.
@@ -131,6 +138,8 @@ private:
     std::map<const Ogre::MovableObject*, std::shared_ptr<VolumeList>> m_volumes;
     std::map<std::pair<const Ogre::Camera*, const Ogre::Light*>, LightVisibility> m_lightVisibility;
     bool m_roomsValid = false;
+    // The room databases that set their volumes aside and have not settled them.
+    std::set<CRoomDatabase*> m_pendingRebuilds;
 };
 
 } // namespace zelkcore

@@ -761,6 +761,77 @@ TEST_F(RoomVisibility, aWallEditKeepsTheVolumesOfTheLampsWhoseSpreadItLeftAloneA
     }
 }
 
+// A wall edit that sets the rooms' volumes aside leaves a rebuild pending until the update settles
+// it, a lamp built before the update drops every volume, or the storey goes: a storey taken out of
+// the building (as an undo record holds it) has what it set aside dropped with every volume, and
+// one destroyed while pending leaves nothing pending.
+TEST_F(RoomVisibility, aRebuildIsPendingFromAWallEditUntilItIsSettledDroppedOrItsStoreyGoes) {
+    const struct {
+        const char* name;
+        std::function<void(RowOfRooms&)> end;
+        bool kept; // the south lamp's volumes after the update
+    } cases[] = {
+        {"settled by the update", [](RowOfRooms& f) { f.settle(); }, true},
+        {"a lamp built before the update", [](RowOfRooms& f) { f.database().buildVisibilityVolumesForCaster(f.lamps[2], nullptr); }, false},
+        {"every volume dropped", [](RowOfRooms& f) { f.database().invalidateAllVisibilityVolumes(); }, false},
+    };
+    for (const auto& c : cases) {
+        RowOfRooms f;
+        f.buildAll();
+        const auto before = f.database().findVolumesForCaster(f.lamps[0]);
+        ASSERT_TRUE(before) << c.name;
+        EXPECT_FALSE(f.database().isRebuildPending()) << c.name;
+        f.far->setThickness(0.35f);
+        EXPECT_TRUE(f.database().isRebuildPending()) << c.name;
+        EXPECT_TRUE(f.ground->getRoomDatabase()->isKeepingVolumesForRebuild()) << c.name;
+        c.end(f);
+        EXPECT_FALSE(f.database().isRebuildPending()) << c.name;
+        EXPECT_FALSE(f.ground->getRoomDatabase()->isKeepingVolumesForRebuild()) << c.name;
+        f.settle();
+        f.buildAll();
+        EXPECT_EQ(f.database().findVolumesForCaster(f.lamps[0]) == before, c.kept) << c.name;
+    }
+
+    RowOfRooms f;
+    CBuilding* building = f.ground->getMyBuilding();
+    ASSERT_NE(building, nullptr);
+    CBuildingStorey* upper = building->createNewStorey(f.ground->getElevation() + f.ground->getHeight() + 0.2f);
+    ASSERT_NE(upper, nullptr);
+    const auto upperWall = [&] {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(upper, Ogre::Vector3(0, 0, 0), 2.5f, 0.2f);
+        wall->moveXYControlTo(2, CXPoint(4, 0), false);
+        upper->addProduct(wall.get());
+        upper->invalidateWallConnections(EWT_StoreyWall);
+    };
+    upperWall();
+    f.settle();
+    f.buildAll();
+    upperWall();
+    ASSERT_TRUE(upper->getRoomDatabase()->isKeepingVolumesForRebuild());
+    ASSERT_TRUE(f.database().isRebuildPending());
+    CObjPointer<CBuildingStorey> held(upper);
+    building->removeProduct(upper);
+    EXPECT_TRUE(f.database().isRebuildPending()) << "what it set aside is still not settled";
+    f.database().invalidateAllVisibilityVolumes();
+    EXPECT_FALSE(f.database().isRebuildPending()) << "taken out of the building";
+    EXPECT_FALSE(held->getRoomDatabase()->isKeepingVolumesForRebuild()) << "taken out of the building";
+
+    // Put back and edited again, then gone for good before its rebuild.
+    building->addProduct(held.get());
+    f.settle();
+    held->getRoomDatabase()->updateIfRequired(false);
+    f.buildAll();
+    upper = held.get();
+    upperWall();
+    ASSERT_TRUE(f.database().isRebuildPending());
+    building->removeProduct(upper);
+    ASSERT_TRUE(f.database().isRebuildPending());
+    held = nullptr;
+    EXPECT_FALSE(f.database().isRebuildPending()) << "destroyed";
+    f.buildAll();
+    EXPECT_TRUE(f.database().findVolumesForCaster(f.lamps[0]));
+}
+
 // What a lamp's shadow texture may hold: a product is judged only once the lamp has volumes, and a
 // wall that was just duplicated, its sides not yet known, always.
 TEST_F(RoomVisibility, aProductCountsAsReachedBeforeTheLampHasVolumesAndAJustDuplicatedWallAlways) {

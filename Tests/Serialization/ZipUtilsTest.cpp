@@ -100,6 +100,12 @@ TEST(ZipUtils, gzipDataIsRecognisedByMoreThanSeventeenBytesStartingWithItsMagic)
     EXPECT_LT(packed->length(), 1000u);
     EXPECT_EQ(static_cast<const unsigned char*>(packed->bytes())[2], 8); // deflate
     EXPECT_EQ(gunzip(packed), text);
+    // The default level, at which meshes are stored, reads back the same; a level zlib does not
+    // know gives nothing.
+    const std::shared_ptr<CXData> byDefault = ZipUtils::gzipData(text.data(), text.size(), ZipUtils::kDefaultCompression);
+    ASSERT_TRUE(byDefault);
+    EXPECT_EQ(gunzip(byDefault), text);
+    EXPECT_FALSE(ZipUtils::gzipData(text.data(), text.size(), 10));
 
     // Nothing gzipped is still a whole gzip stream, of an empty file.
     const std::shared_ptr<CXData> empty = ZipUtils::gzipData(nullptr, 0);

@@ -5,6 +5,7 @@
 // an X server (xvfb-run); the folders are temporary.
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Geometry/CMeshUtils.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CLibrariesBackuper.h"
 #include "Core/Library/CLibraryCommands.h"
@@ -13,7 +14,6 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CWalkman.h"
 #include "Core/Library/CLibraryOrganizer.h"
-#include "Core/Serialization/ZipUtils.h"
 
 #include "bench/BenchHome.h"
 
@@ -23,6 +23,7 @@
 
 #include <Ogre.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,32 @@ void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// An object's mesh as the program stores it: a ribbed bowl of 160 vertices with normals, 256
+// triangles, its ribs' depth different for every object so that no two files are the same.
+void storeObjectMesh(const fs::path& path, int n) {
+    CXOgreLockGuard lock;
+    Ogre::ManualObject object("bench object");
+    object.begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+    constexpr int kAround = 32, kRings = 5;
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int k = 0; k < kAround; ++k) {
+            const float angle = Ogre::Math::TWO_PI * float(k) / kAround;
+            const float radius = 0.2f + 0.05f * float(ring) + ((k % 2) ? 0.001f * float(n % 97) : 0.0f);
+            object.position(radius * std::cos(angle), radius * std::sin(angle), 0.08f * float(ring));
+            object.normal(Ogre::Vector3(std::cos(angle), std::sin(angle), -0.5f).normalisedCopy());
+        }
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+        for (int k = 0; k < kAround; ++k) {
+            const uint32_t a = uint32_t(ring * kAround + k), b = uint32_t(ring * kAround + (k + 1) % kAround);
+            object.quad(a, b, b + kAround, a + kAround);
+        }
+    object.end();
+    Ogre::MeshPtr mesh = object.convertToMesh("bench object mesh", Ogre::RGN_DEFAULT);
+    fs::create_directories(path.parent_path());
+    CMeshUtils::storeMeshToPath(mesh.get(), path.string());
+    Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
 struct Library {
     Library() {
         user = CXSettings::getApplicationDataPath();
@@ -89,8 +116,7 @@ struct Library {
             infos.emplace_back(guid(i), guid(kObjects + i), "A chair of the benchmark", "\"chair\" ", "Vendor",
                                CXData::dataWithBytes(product.data(), product.size()), -1,
                                "BuildingElements/Bench " + std::to_string(i % 40) + "/Object " + std::to_string(i));
-            const auto gzipped = ZipUtils::gzipData(CXData::dataWithBytes(noise(8 * 1024, unsigned(i)).data(), 8 * 1024));
-            write(user / "Meshes" / mesh, std::string(static_cast<const char*>(gzipped->bytes()), gzipped->length()));
+            storeObjectMesh(user / "Meshes" / mesh, i);
             write(user / "Library" / "Previews" / (guid(i) + ".png"), noise(24 * 1024, unsigned(kObjects + i)));
         }
         CLibraryCommands::IdList added;

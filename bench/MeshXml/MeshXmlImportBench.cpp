@@ -104,6 +104,7 @@ void BM_StoreMesh(benchmark::State& state) {
     const std::string path = (std::filesystem::path(env.home.path()) / "store.mesh").string();
     for (auto _ : state)
         CMeshUtils::storeMeshToPath(env.mesh.get(), path);
+    state.counters["kB"] = double(std::filesystem::file_size(path)) / 1e3;
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_StoreMesh)->Unit(benchmark::kMillisecond);

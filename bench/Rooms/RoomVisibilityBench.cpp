@@ -216,8 +216,8 @@ BENCHMARK(BM_FiftyLampSpheresInTheFrustum)->Unit(benchmark::kMicrosecond);
 // One wall made thicker and thinner again, the rooms brought up to date and the camera traced
 // again, then the light test of every lamp: the lamps whose spread the wall's rooms did not meet
 // keep their volumes. Next to it the same with every volume dropped, as an edit did before. On the
-// grid of closed rooms, a wall between two rooms of its middle row; on the grid of open doors, with
-// 25 lamps three rooms apart, a wall near one corner.
+// grid of closed rooms, a wall between two rooms of its middle row and a wall of its outline; on
+// the grid of open doors, with 25 lamps three rooms apart, a wall near one corner.
 void lampsAfterOneWallEdit(benchmark::State& state, quillobench::BenchStorey& grid, Lamps& lit, CWall* edited,
                            bool dropAll) {
     CRoomDatabase* rooms = grid.storey->getRoomDatabase();
@@ -264,24 +264,50 @@ void lampsAfterOneWallEdit(benchmark::State& state, quillobench::BenchStorey& gr
     state.counters["visible"] = double(visible);
 }
 
-// The first wall of the grid whose start lies beyond the point.
-CWall* wallBeyond(const quillobench::BenchStorey& grid, float x, float y) {
-    for (CWall* wall : grid.walls())
-        if (wall->getLocation().x > x && wall->getLocation().y > y)
-            return wall;
-    return nullptr;
+// The wall of the grid whose middle lies at the point, in grid spacings. The joints reorder the
+// storey's walls, so a wall is found by its place, never by its rank.
+CWall* wallAt(const quillobench::BenchStorey& grid, float x, float y) {
+    const Ogre::Vector3 point(x * kSpacing, y * kSpacing, 0.0f);
+    CWall* nearest = nullptr;
+    float best = 0.0f;
+    for (CWall* wall : grid.walls()) {
+        const Ogre::Vector3 along = wall->getDirection() * Ogre::Vector3::UNIT_X;
+        const Ogre::Vector3 middle = wall->getLocation() + along * (0.5f * wall->getLength());
+        const float distance = (middle - point).squaredLength();
+        if (!nearest || distance < best) {
+            nearest = wall;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
-void closedRoomsAfterOneWallEdit(benchmark::State& state, bool dropAll) {
+void closedRoomsAfterOneWallEdit(benchmark::State& state, CWall* (*edited)(LampGrid&), bool dropAll) {
     LampGrid& g = lampGrid();
-    lampsAfterOneWallEdit(state, g, *g.lit, wallBeyond(g, 2.5f * kSpacing, 2.5f * kSpacing), dropAll);
+    lampsAfterOneWallEdit(state, g, *g.lit, edited(g), dropAll);
 }
 
-void BM_FiftyLampsAfterOneWallEdit(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, false); }
+// A wall between two rooms of the middle row: the lamps of the other rooms keep their volumes.
+CWall* innerWall(LampGrid& g) { return wallAt(g, 2.0f, 2.5f); }
+// A wall of the outline beside the middle row: every lamp read the outline, through the slabs
+// that follow it, and none keeps its volumes.
+CWall* outerWall(LampGrid& g) { return wallAt(g, 5.0f, 2.5f); }
+
+void BM_FiftyLampsAfterOneWallEdit(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, innerWall, false); }
 BENCHMARK(BM_FiftyLampsAfterOneWallEdit)->Unit(benchmark::kMicrosecond);
 
-void BM_FiftyLampsAfterOneWallEditEveryVolumeDropped(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, true); }
+void BM_FiftyLampsAfterOneWallEditEveryVolumeDropped(benchmark::State& state) {
+    closedRoomsAfterOneWallEdit(state, innerWall, true);
+}
 BENCHMARK(BM_FiftyLampsAfterOneWallEditEveryVolumeDropped)->Unit(benchmark::kMicrosecond);
+
+void BM_FiftyLampsAfterOneOuterWallEdit(benchmark::State& state) { closedRoomsAfterOneWallEdit(state, outerWall, false); }
+BENCHMARK(BM_FiftyLampsAfterOneOuterWallEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_FiftyLampsAfterOneOuterWallEditEveryVolumeDropped(benchmark::State& state) {
+    closedRoomsAfterOneWallEdit(state, outerWall, true);
+}
+BENCHMARK(BM_FiftyLampsAfterOneOuterWallEditEveryVolumeDropped)->Unit(benchmark::kMicrosecond);
 
 void doorsAfterOneWallEdit(benchmark::State& state, bool dropAll) {
     DoorGrid& g = grid();
@@ -292,7 +318,7 @@ void doorsAfterOneWallEdit(benchmark::State& state, bool dropAll) {
                 places.emplace_back((3 * i + 1.5f) * kSpacing, (3 * j + 1.5f) * kSpacing, 2.0f);
         return places;
     }());
-    lampsAfterOneWallEdit(state, g, lit, wallBeyond(g, 0.5f * kSpacing, 0.5f * kSpacing), dropAll);
+    lampsAfterOneWallEdit(state, g, lit, wallAt(g, 1.5f, 1.0f), dropAll);
 }
 
 void BM_LampsThroughOpenDoorsAfterOneWallEdit(benchmark::State& state) { doorsAfterOneWallEdit(state, false); }

@@ -161,5 +161,3 @@ void BM_CoreShowsAndDrawsTheSameHostIntoABitmap(benchmark::State& state) {
 BENCHMARK(BM_CoreShowsAndDrawsTheSameHostIntoABitmap)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // drawn the proposed roof again, next to the same template set on the core's roof assistant plus
 // one bare render of the preview's scene. Needs an X server. The environment is made before the
 // benchmarks run and taken down in order after them, not at the process's exit.
+#include "bench/BenchMain.h"
 #include "bench/BenchShell.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
@@ -179,12 +180,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    bool measured = false;
     {
         RoofEnvironment environment;
         g_environment = &environment;
-        benchmark::RunSpecifiedBenchmarks();
+        measured = quillobench::runSpecifiedBenchmarks();
         g_environment = nullptr;
     }
     benchmark::Shutdown();
-    return 0;
+    return measured ? 0 : 1;
 }

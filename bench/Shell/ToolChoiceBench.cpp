@@ -114,5 +114,3 @@ void BM_ToolbarRepaintAlone(benchmark::State& state) {
 BENCHMARK(BM_ToolbarRepaintAlone)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
