@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillotest {
@@ -35,6 +36,16 @@ std::vector<bool> inkColumns(const QImage& screen, const QRect& item) {
             columns.push_back(ink);
     }
     return columns;
+}
+
+// The item's ink once the open menu is drawn: two looks in a row that agree and show the words.
+std::vector<bool> shownInk(const QRect& item) {
+    std::vector<bool> shown, last;
+    EXPECT_TRUE(waitFor([&] {
+        last = std::exchange(shown, inkColumns(screenShot(), item));
+        return shown.size() > 60 && shown == last;
+    })) << "the menu item's words are not drawn";
+    return shown;
 }
 
 QRect itemOf(const QStringList& words) {
@@ -68,11 +79,11 @@ TEST(QuilloMenuTexts, thePlansTypeAndRepresentationItemShowsItsAmpersand) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     printed.mark();
     const float x = (float(chairAt.x()) + 0.5f) / float(window.width), y = (float(chairAt.y()) + 0.5f) / float(window.height);
-    ASSERT_TRUE(playInWindow(kTitle, {{"@rightclick", true, 0, x, y}, {"@popup", true, 600}}, 10000));
+    ASSERT_TRUE(playInWindow(kTitle, {{"@rightclick", true, 0, x, y}, {"@popup", true, 0}}, 10000));
     const QStringList context = printed.waitFor("menuitem editBehaviorRepresent");
     ASSERT_GE(context.size(), 6) << printed.all().toStdString();
     EXPECT_EQ(context[5].toStdString(), "Type_&_Representation…");
-    const std::vector<bool> shownInPlan = inkColumns(screenShot(), itemOf(context));
+    const std::vector<bool> shownInPlan = shownInk(itemOf(context));
     ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 30}, {"@nopopup", true, 300}}, 10000));
 
     // The Edit menu's item of the same words.
@@ -80,8 +91,7 @@ TEST(QuilloMenuTexts, thePlansTypeAndRepresentationItemShowsItsAmpersand) {
     ASSERT_TRUE(clickXPointer(window.x + editMenu.center().x(), window.y + editMenu.center().y()));
     const QStringList edit = printed.waitFor("menuitem editBehaviorRepresent");
     ASSERT_GE(edit.size(), 6) << printed.all().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    const std::vector<bool> shownInEdit = inkColumns(screenShot(), itemOf(edit));
+    const std::vector<bool> shownInEdit = shownInk(itemOf(edit));
     ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 300}}, 10000));
 
     // "Type & Representation" reads the same in both, up to the dots that end each.
