@@ -208,21 +208,28 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
         selectedColour = shown;
         return settled;
     })) << "the chair's cell does not show the selection";
+    const QImage beforePreview = screenShot();
     ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 0));
     XWindowFrame preview;
     ASSERT_TRUE(findXWindow("3D Preview", 20000, preview)) << "no preview popover";
     EXPECT_TRUE(preview.x > chairOnScreen.right() || preview.x + preview.width <= chairOnScreen.left());
     EXPECT_TRUE(preview.y <= chairOnScreen.center().y() && chairOnScreen.center().y() <= preview.y + preview.height);
-    // The picture above the buttons: the chair's shades on the light ground, not one colour.
+    // The picture above the buttons, once drawn over what was there: the chair's shades on the
+    // light ground, not one colour.
     const XWindowFrame picture{preview.x + 10, preview.y + 10, preview.width - 20, preview.height - 60};
-    EXPECT_TRUE(waitFor([&] { return coloursIn(picture) > 8; })) << "a rendered chair";
+    const QRect pictureRect(picture.x, picture.y, picture.width, picture.height);
+    EXPECT_TRUE(waitFor([&] { return screenIn(picture) != beforePreview.copy(pictureRect) && coloursIn(picture) > 8; }))
+        << "a rendered chair";
+    const QImage chairPicture = screenIn(picture);
     // The next selected cell, a row further down, takes the preview with it.
     const QPoint next = centreOn(window, frames.cells.at(nextCell));
     ASSERT_TRUE(clickXPointer(next.x(), next.y()));
     XWindowFrame moved;
     EXPECT_TRUE(waitFor([&] { return findXWindow("3D Preview", 5000, moved) && moved.y > preview.y; }))
         << "beside the oak chair's cell";
-    EXPECT_TRUE(waitFor([&] { return coloursIn({moved.x + 10, moved.y + 10, moved.width - 20, moved.height - 60}) > 8; }));
+    // Its picture drawn anew, no longer the chair's.
+    const XWindowFrame movedPicture{moved.x + 10, moved.y + 10, moved.width - 20, moved.height - 60};
+    EXPECT_TRUE(waitFor([&] { return screenIn(movedPicture) != chairPicture && coloursIn(movedPicture) > 8; }));
     ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 800));
 
     // A shipped sofa dropped in the plan is selected there; dragged from the plan with Alt held onto
