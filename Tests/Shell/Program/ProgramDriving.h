@@ -85,7 +85,7 @@ inline void waitForSettledWindow(const char* title, XWindowFrame& window) {
 // frame, as a grab printed them) with the real pointer.
 inline void chooseFromMenu(const XWindowFrame& window, const QRect& title, const QRect& item) {
     ASSERT_TRUE(clickXPointer(window.x + title.center().x(), window.y + title.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(waitFor([] { return !shownXPopups().empty(); })) << "the menu did not open";
     ASSERT_TRUE(clickXPointer(window.x + item.center().x(), window.y + item.center().y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }

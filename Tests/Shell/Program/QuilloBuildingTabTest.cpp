@@ -242,21 +242,30 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
     ASSERT_EQ(single.heights.size(), 1u);
     EXPECT_NEAR(single.heights[0], 2.8f, 1e-4f);
     const QImage beforeRoof = screenShot();
+    // Waits for the roof assistant's sheet to be drawn: what changed within its window since
+    // `before`, the screen before it opened; its preview gives it many colours.
+    int sheetColours = 0;
+    const auto sheetShows = [&](const QImage& before) {
+        XWindowFrame sheet;
+        if (!findXWindow(kSheet, 20000, sheet))
+            return false;
+        const QRect shown = QRect(sheet.x, sheet.y, sheet.width, sheet.height) & before.rect();
+        return waitFor([&] {
+            const QImage withSheet = screenShot();
+            QSet<QRgb> colours;
+            for (int y = shown.top(); y <= shown.bottom(); y += 2)
+                for (int x = shown.left(); x <= shown.right(); x += 2)
+                    if (pixelsDiffer(withSheet.pixel(x, y), before.pixel(x, y)))
+                        colours.insert(withSheet.pixel(x, y));
+            sheetColours = int(colours.size());
+            return sheetColours > 200;
+        }, 20000);
+    };
 
     // The roof assistant on "Hip"; Up and Left go to "Gable" (the templates in name order, three a
     // row), Tab leaves the grid and Return is OK.
     ASSERT_NO_FATAL_FAILURE(click(addRoof.center()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    {
-        // The sheet is what changed on the screen; its preview gives it many colours.
-        const QImage withSheet = screenShot();
-        QSet<QRgb> colours;
-        for (int y = 0; y < withSheet.height(); y += 2)
-            for (int x = 0; x < withSheet.width(); x += 2)
-                if (pixelsDiffer(withSheet.pixel(x, y), beforeRoof.pixel(x, y)))
-                    colours.insert(withSheet.pixel(x, y));
-        EXPECT_GT(colours.size(), 200) << "the preview is not one colour";
-    }
+    ASSERT_TRUE(sheetShows(beforeRoof)) << sheetColours << " colours changed: the preview is not one colour";
     ASSERT_NO_FATAL_FAILURE(play({"Up", "Left"}, 1500, kSheet));
     const int frames3D = printed.framesDrawn("3d");
     ASSERT_NO_FATAL_FAILURE(play({"Tab", "Return"}, 2500, kSheet));
@@ -281,8 +290,9 @@ TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedo
     ASSERT_NO_FATAL_FAILURE(pressShortcut("z", false));
     const std::string bytesBefore = contentsOf(path);
     const SavedBuilding beforeCancel = saveAndRead(path);
+    const QImage beforeSheet = screenShot();
     ASSERT_NO_FATAL_FAILURE(click(addRoof.center()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(sheetShows(beforeSheet)) << sheetColours << " colours changed: no roof assistant";
     // Escape in the grid only clears its selection; out of it, it cancels.
     ASSERT_NO_FATAL_FAILURE(play({"Down", "Tab", "Escape"}, 2000, kSheet));
     const std::string bytesBeforeSave = contentsOf(path);

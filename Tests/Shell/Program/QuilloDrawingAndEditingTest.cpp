@@ -142,8 +142,7 @@ TEST(QuilloDrawingAndEditing, gridUnderWallsLengthShownRightFaceKeptLiveLengthZo
     };
     const int emptyLength = darkIn(length);
     ASSERT_TRUE(clickXPointer(cx, cy));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_GT(darkIn(length), emptyLength + 15) << "the Length field stays empty";
+    EXPECT_TRUE(waitFor([&] { return darkIn(length) > emptyLength + 15; })) << "the Length field stays empty";
 
     // "Right", then 0.4 typed into the thickness: the right face (-y, at -0.125) keeps its place,
     // so the axis moves to 0.075.

@@ -175,10 +175,10 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     // The chair dragged from its cell into the plan's middle, over the origin.
     const QPoint from = centreOn(window, frames.cells.at(chairCell));
     const QPoint to = centreOn(window, frames.plan);
-    ASSERT_TRUE(dragXPointer(from.x(), from.y(), to.x(), to.y(), 30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const XWindowFrame dropArea{to.x() - 15, to.y() - 15, 30, 30};
-    EXPECT_GT(coloursIn(dropArea), 1) << "the chair is drawn where it was dropped";
+    ASSERT_TRUE(waitFor([&] { return coloursIn(dropArea) == 1; })) << "the plan is empty before the drop";
+    ASSERT_TRUE(dragXPointer(from.x(), from.y(), to.x(), to.y(), 30));
+    EXPECT_TRUE(waitFor([&] { return coloursIn(dropArea) > 1; })) << "the chair is drawn where it was dropped";
     saveInWindow(kTitle, path);
     const std::vector<Placed> dropped = savedFurniture(path);
     ASSERT_EQ(dropped.size(), 1u) << process.readAll().toStdString();
@@ -187,34 +187,49 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     ASSERT_NO_FATAL_FAILURE(pressCtrl("z"));
     saveInWindow(kTitle, path);
     EXPECT_TRUE(savedFurniture(path).empty()) << "Ctrl+Z takes the chair away";
-    EXPECT_EQ(coloursIn(dropArea), 1) << "and the plan shows nothing there";
+    EXPECT_TRUE(waitFor([&] { return coloursIn(dropArea) == 1; })) << "and the plan shows nothing there";
 
 
     // Space on the selected chair's cell: the preview beside the cell, showing the chair.
     const QRect chairOnScreen = frames.cells.at(chairCell).translated(window.x, window.y);
-    ASSERT_TRUE(clickXPointer(from.x(), from.y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The selected cell's name lies on the selection's colour.
-    const QRgb selectedColour =
-        screenIn({chairOnScreen.center().x(), chairOnScreen.bottom() - 4, 1, 1}).pixel(0, 0);
-    ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 1500));
-    XWindowFrame preview;
-    ASSERT_TRUE(findXWindow("3D Preview", 5000, preview)) << "no preview popover";
-    EXPECT_TRUE(preview.x > chairOnScreen.right() || preview.x + preview.width <= chairOnScreen.left());
-    EXPECT_TRUE(preview.y <= chairOnScreen.center().y() && chairOnScreen.center().y() <= preview.y + preview.height);
-    // The picture above the buttons: the chair's shades on the light ground, not one colour.
-    const XWindowFrame picture{preview.x + 10, preview.y + 10, preview.width - 20, preview.height - 60};
-    EXPECT_GT(coloursIn(picture), 8) << "a rendered chair";
-    // The next selected cell, a row further down, takes the preview with it.
     const int nextCell = frames.cellNamed("Oak");
     ASSERT_GE(nextCell, 0);
+    const QRect nextOnScreen = frames.cells.at(nextCell).translated(window.x, window.y);
+    // The selected cell's name lies on the selection's colour; where a cell that is not selected
+    // shows its plain ground.
+    const auto underName = [](const QRect& cell) {
+        return screenIn({cell.center().x(), cell.bottom() - 4, 1, 1}).pixel(0, 0);
+    };
+    ASSERT_TRUE(clickXPointer(from.x(), from.y()));
+    QRgb selectedColour = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QRgb shown = underName(chairOnScreen);
+        const bool settled = shown == selectedColour && shown != underName(nextOnScreen);
+        selectedColour = shown;
+        return settled;
+    })) << "the chair's cell does not show the selection";
+    const QImage beforePreview = screenShot();
+    ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 0));
+    XWindowFrame preview;
+    ASSERT_TRUE(findXWindow("3D Preview", 20000, preview)) << "no preview popover";
+    EXPECT_TRUE(preview.x > chairOnScreen.right() || preview.x + preview.width <= chairOnScreen.left());
+    EXPECT_TRUE(preview.y <= chairOnScreen.center().y() && chairOnScreen.center().y() <= preview.y + preview.height);
+    // The picture above the buttons, once drawn over what was there: the chair's shades on the
+    // light ground, not one colour.
+    const XWindowFrame picture{preview.x + 10, preview.y + 10, preview.width - 20, preview.height - 60};
+    const QRect pictureRect(picture.x, picture.y, picture.width, picture.height);
+    EXPECT_TRUE(waitFor([&] { return screenIn(picture) != beforePreview.copy(pictureRect) && coloursIn(picture) > 8; }))
+        << "a rendered chair";
+    const QImage chairPicture = screenIn(picture);
+    // The next selected cell, a row further down, takes the preview with it.
     const QPoint next = centreOn(window, frames.cells.at(nextCell));
     ASSERT_TRUE(clickXPointer(next.x(), next.y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     XWindowFrame moved;
-    ASSERT_TRUE(findXWindow("3D Preview", 5000, moved));
-    EXPECT_GT(moved.y, preview.y) << "beside the oak chair's cell";
-    EXPECT_GT(coloursIn({moved.x + 10, moved.y + 10, moved.width - 20, moved.height - 60}), 8);
+    EXPECT_TRUE(waitFor([&] { return findXWindow("3D Preview", 5000, moved) && moved.y > preview.y; }))
+        << "beside the oak chair's cell";
+    // Its picture drawn anew, no longer the chair's.
+    const XWindowFrame movedPicture{moved.x + 10, moved.y + 10, moved.width - 20, moved.height - 60};
+    EXPECT_TRUE(waitFor([&] { return screenIn(movedPicture) != chairPicture && coloursIn(movedPicture) > 8; }));
     ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 800));
 
     // A shipped sofa dropped in the plan is selected there; dragged from the plan with Alt held onto
@@ -224,8 +239,10 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     const QPoint sofa = centreOn(window, frames.cells.at(sofaCell));
     // Away from the compass, which stands by the plan's middle.
     const QPoint sofaAt = to + QPoint(-200, 200);
+    const XWindowFrame sofaArea{sofaAt.x() - 15, sofaAt.y() - 15, 30, 30};
+    const QImage beforeSofa = screenIn(sofaArea);
     ASSERT_TRUE(dragXPointer(sofa.x(), sofa.y(), sofaAt.x(), sofaAt.y(), 30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitFor([&] { return screenIn(sofaArea) != beforeSofa; })) << "the sofa is drawn where it was dropped";
     const QPoint onGrid = centreOn(window, frames.cells.begin()->second);
     ASSERT_TRUE(playInWindow(kTitle, {{"Alt_L", true, 200}}, 10000));
     ASSERT_TRUE(pressXPointer(sofaAt.x(), sofaAt.y()));

@@ -17,8 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <utility>
 
 namespace quillotest {
 namespace {
@@ -113,39 +112,39 @@ TEST(QuilloMenu, unitsFromTheMenuRedrawTheRulersInFeetUndoInOneStepAndHideRulers
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
-    const QImage metres = grabbed(window, ruler);
-    ASSERT_TRUE(looksLikeRuler(metres));
+    // The ruler in metres, once two looks in a row agree on it.
+    QImage metres;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage last = std::exchange(metres, grabbed(window, ruler));
+        return looksLikeRuler(metres) && metres == last;
+    })) << "no ruler shows";
 
     // Plan, then Units: its submenu opens beside the Plan menu, and Feet and Inches is clicked in it.
     ASSERT_TRUE(clickXPointer(window.x + planMenu.center().x(), window.y + planMenu.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(waitFor([] { return !shownXPopups().empty(); })) << "the Plan menu did not open";
     ASSERT_TRUE(clickXPointer(window.x + units.center().x(), window.y + units.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const std::vector<XWindowFrame> popups = shownXPopups();
-    ASSERT_GE(popups.size(), 2u) << "the Units submenu did not open";
+    std::vector<XWindowFrame> popups;
+    ASSERT_TRUE(waitFor([&] { return (popups = shownXPopups()).size() >= 2; })) << "the Units submenu did not open";
     const XWindowFrame submenu =
         *std::max_element(popups.begin(), popups.end(), [](const XWindowFrame& a, const XWindowFrame& b) { return a.x < b.x; });
     ASSERT_TRUE(clickXPointer(submenu.x + feet.center().x(), submenu.y + feet.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const QImage inFeet = grabbed(window, ruler);
-    EXPECT_GT(differingPixels(metres, inFeet), 20) << "the ruler was not redrawn";
+    EXPECT_TRUE(waitFor([&] { return differingPixels(metres, grabbed(window, ruler)) > 20; }))
+        << "the ruler was not redrawn";
     const Saved feetSaved = saveAndRead(path);
     EXPECT_EQ(feetSaved.metric, FEET_INCHES_FRACTIONAL);
     EXPECT_EQ(feetSaved.precision, DEFAULT_PRECISION);
 
     // One Ctrl+Z takes the unit and its precision back together.
-    std::vector<InputStep> undo{{"Control_L", true, 30}, {"z", true, 30}, {"z", false, 30}, {"Control_L", false, 800}};
+    std::vector<InputStep> undo{{"Control_L", true, 30}, {"z", true, 30}, {"z", false, 30}, {"Control_L", false, 30}};
     ASSERT_TRUE(playInWindow(kTitle, undo, 10000));
-    const QImage back = grabbed(window, ruler);
-    EXPECT_LT(differingPixels(metres, back), 10) << "the ruler is not in metres again";
+    EXPECT_TRUE(waitFor([&] { return differingPixels(metres, grabbed(window, ruler)) < 10; }))
+        << "the ruler is not in metres again";
     const Saved undone = saveAndRead(path);
     EXPECT_EQ(undone.metric, METERS);
     EXPECT_TRUE(undone.rulers);
 
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(window, viewMenu, hideRulers));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const QImage hidden = grabbed(window, ruler);
-    EXPECT_FALSE(looksLikeRuler(hidden)) << "the ruler still shows";
+    EXPECT_TRUE(waitFor([&] { return !looksLikeRuler(grabbed(window, ruler)); })) << "the ruler still shows";
     const std::string before = contentsOf(path);
     ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, kTitle, path, before));
     EXPECT_FALSE(savedState(path).rulers);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillotest {
@@ -35,6 +36,26 @@ std::vector<bool> inkColumns(const QImage& screen, const QRect& item) {
             columns.push_back(ink);
     }
     return columns;
+}
+
+// The item's ink once the open menu is drawn over `before`, the screen before it opened: a popup
+// covers the item and two looks in a row agree on words that were not there before.
+std::vector<bool> shownInk(const QRect& item, const QImage& before) {
+    const std::vector<bool> underneath = inkColumns(before, item);
+    const auto covered = [&] {
+        for (const XWindowFrame& popup : shownXPopups())
+            if (QRect(popup.x, popup.y, popup.width, popup.height).contains(item.center()))
+                return true;
+        return false;
+    };
+    std::vector<bool> shown, last;
+    EXPECT_TRUE(waitFor([&] {
+        if (!covered())
+            return false;
+        last = std::exchange(shown, inkColumns(screenShot(), item));
+        return shown.size() > 60 && shown == last && shown != underneath;
+    })) << "the menu item's words are not drawn";
+    return shown;
 }
 
 QRect itemOf(const QStringList& words) {
@@ -67,21 +88,22 @@ TEST(QuilloMenuTexts, thePlansTypeAndRepresentationItemShowsItsAmpersand) {
     ASSERT_TRUE(clickXPointer(window.x + chairAt.x(), window.y + chairAt.y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     printed.mark();
+    const QImage beforeContext = screenShot();
     const float x = (float(chairAt.x()) + 0.5f) / float(window.width), y = (float(chairAt.y()) + 0.5f) / float(window.height);
-    ASSERT_TRUE(playInWindow(kTitle, {{"@rightclick", true, 0, x, y}, {"@popup", true, 600}}, 10000));
+    ASSERT_TRUE(playInWindow(kTitle, {{"@rightclick", true, 0, x, y}, {"@popup", true, 0}}, 10000));
     const QStringList context = printed.waitFor("menuitem editBehaviorRepresent");
     ASSERT_GE(context.size(), 6) << printed.all().toStdString();
     EXPECT_EQ(context[5].toStdString(), "Type_&_Representation…");
-    const std::vector<bool> shownInPlan = inkColumns(screenShot(), itemOf(context));
+    const std::vector<bool> shownInPlan = shownInk(itemOf(context), beforeContext);
     ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 30}, {"@nopopup", true, 300}}, 10000));
 
     // The Edit menu's item of the same words.
     printed.mark();
+    const QImage beforeEdit = screenShot();
     ASSERT_TRUE(clickXPointer(window.x + editMenu.center().x(), window.y + editMenu.center().y()));
     const QStringList edit = printed.waitFor("menuitem editBehaviorRepresent");
     ASSERT_GE(edit.size(), 6) << printed.all().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    const std::vector<bool> shownInEdit = inkColumns(screenShot(), itemOf(edit));
+    const std::vector<bool> shownInEdit = shownInk(itemOf(edit), beforeEdit);
     ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 300}}, 10000));
 
     // "Type & Representation" reads the same in both, up to the dots that end each.

@@ -61,7 +61,9 @@ QImage asXwdPictures(const QWidget& widget) {
 }
 
 // Runs `open`, which shows a popup or a modal window and returns once it is closed; meanwhile, as
-// soon as the window is exposed, its pixels are read and the window is closed.
+// soon as the window is exposed, its pixels are read until they show more than one colour (its
+// first paint reaches the screen a moment after it is exposed; a bound for a busy machine), and
+// the window is closed.
 QImage pixelsOfWindowOpenedBy(const std::function<void()>& open) {
     QImage shot;
     QTimer poll;
@@ -72,9 +74,9 @@ QImage pixelsOfWindowOpenedBy(const std::function<void()>& open) {
         if (!shown || !shown->windowHandle() || !shown->windowHandle()->isExposed())
             return;
         poll.stop();
-        // Time for the first paint to reach the screen.
-        QTest::qWait(200);
-        shot = asXwdPictures(*shown);
+        // The caller judges what was read last.
+        (void)QTest::qWaitFor(
+            [&] { return (shot = asXwdPictures(*shown)).isNull() || shareOfOtherColours(shot) > 0.02; }, 15000);
         shown->close();
     });
     poll.start();
@@ -144,10 +146,9 @@ TEST_F(Over3DTest, the3DViewDrawsAgainWhatAClosedDialogUncovered) {
     dialog.close();
     // The uncovered part is drawn again without any other reason to redraw.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->getExposeCount() > exposes; }, 15000));
-    QTest::qWait(200);
-    QApplication::processEvents();
-    const QImage after = onScreen(*view);
-    EXPECT_LT(shareOfBlack(after), 0.01) << "a black rectangle stays where the dialog was";
+    double black = 1.0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (black = shareOfBlack(onScreen(*view))) < 0.01; }, 15000))
+        << "a black rectangle stays where the dialog was: " << black << " of the view black";
 }
 
 } // namespace
