@@ -77,8 +77,27 @@ inline void startProgram(QProcess& process, const TemporaryFolder& home, const s
 // positions from a grab's frames land where they were printed.
 inline void waitForSettledWindow(const char* title, XWindowFrame& window) {
     ASSERT_TRUE(findXWindow(title, 60000, window)) << "no window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(findXWindow(title, 1000, window));
+    // Settled means shown at one place and size for a while on end: the toolkit may map its
+    // window anew once the 3D view joins it, which a busy machine takes well over a second to do.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::seconds(60);
+    const auto same = [](const XWindowFrame& a, const XWindowFrame& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    XWindowFrame last = window;
+    auto since = clock::now();
+    for (;;) {
+        ASSERT_LT(clock::now(), deadline) << "the window did not settle";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XWindowFrame now;
+        if (!findXWindow(title, 0, now) || !same(now, last)) {
+            last = now;
+            since = clock::now();
+        } else if (clock::now() - since >= std::chrono::milliseconds(1500)) {
+            window = now;
+            return;
+        }
+    }
 }
 
 // Opens the menu whose title lies at `title` and chooses its item at `item` (both in the window's
