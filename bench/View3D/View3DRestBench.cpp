@@ -1,5 +1,7 @@
 // The 3D view of a large furnished home at rest: a storey of 544 walls and 1,000 pieces of shipped
-// library furniture opened with the plan and the 3D view, left until its frames stop (how long
+// library furniture opened with the plan and the 3D view (argument 1: the window is given another
+// size 50 ms after the open began, as its layout changes once more after it appeared), left until
+// its frames stop (how long
 // that takes, when its first frame showed after the open began and how long the engine drew it
 // are reported, and when the finished picture showed: the first frame drawn whole at the size the
 // view settled at, where a provisional frame drawn plain or at another size shows no sky and does
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -201,6 +204,8 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
             break;
         }
         view3D = window->get3DView();
+        if (state.range(0))
+            QTimer::singleShot(50, window, [window] { window->resize(window->width() - 80, window->height()); });
         QElapsedTimer settling;
         settling.start();
         // Settled: no frame for two seconds, or two minutes gone.
@@ -247,7 +252,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["peak_rss_mib"] = double(quillobench::peakResidentKib()) / 1024.0;
     state.SetLabel(env.piece);
 }
-BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
