@@ -141,14 +141,20 @@ void CView3DWidgetQt::setNeedsDisplay() {
 
 void CView3DWidgetQt::drawFrameNow() {
     m_displayPending = true;
+    const bool previous = std::exchange(m_drawingNow, true);
     repaint();
+    m_drawingNow = previous;
 }
 
 void CView3DWidgetQt::paintEvent(QPaintEvent*) {
-    const bool requested = std::exchange(m_displayPending, false);
     // The render window may have come after the widget was shown.
     if (!m_exposeListener || m_exposeListener->m_windows.empty())
         listenToRenderWindowExposes();
+    // A frame the host would replace at once is not begun: the request waits for the frame that
+    // replaces it.
+    if (!m_drawingNow && holdsFrame())
+        return;
+    const bool requested = std::exchange(m_displayPending, false);
     auto controller = m_controller.lock();
     if (!controller)
         return;

@@ -70,6 +70,10 @@ public:
     void endEventTracking() override { m_input.endEventTracking(); }
 
 protected:
+    // True while a frame drawn now would be replaced at once, as the host's size or state is about
+    // to change: paints draw nothing and keep the request until it is false. `drawFrameNow` draws
+    // all the same.
+    virtual bool holdsFrame() const { return false; }
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -93,6 +97,7 @@ private:
     int m_toolChanges = 0;
     int m_cameraUpdates = 0;
     bool m_displayPending = false;
+    bool m_drawingNow = false;
     bool m_main3D = false;
     int m_exposes = 0;
     // The GL child was exposed since its last frame: what it showed is gone.

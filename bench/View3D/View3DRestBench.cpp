@@ -1,7 +1,11 @@
 // The 3D view of a large furnished home at rest: a storey of 544 walls and 1,000 pieces of shipped
-// library furniture opened with the plan and the 3D view, left until its frames stop (how long
+// library furniture opened with the plan and the 3D view (argument 1: the window is given another
+// size 50 ms after the open began, as its layout changes once more after it appeared), left until
+// its frames stop (how long
 // that takes, when its first frame showed after the open began and how long the engine drew it
-// are reported), then the frames the 3D view draws per second over 10 s in which nothing
+// are reported, and when the finished picture showed: the first frame drawn whole at the size the
+// view settled at, where a provisional frame drawn plain or at another size shows no sky and does
+// not fill the view), then the frames the 3D view draws per second over 10 s in which nothing
 // changes. A view at rest draws none. Last, how long the engine draws the same picture again, and
 // the peak resident memory of the whole run ("peak_rss_mib"). Needs an X server.
 
@@ -30,15 +34,19 @@
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/Window/IMainWindow.h"
 
+#include <OgreRenderWindow.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +126,37 @@ struct RestEnvironment : quillobench::BenchWindow {
 
 RestEnvironment& environment() { return quillobench::sharedFixture<RestEnvironment>(); }
 
+// A frame of the 3D view as it was shown: when, at what size and whether drawn plain.
+struct ShownFrame {
+    qint64 ms = 0;
+    unsigned width = 0, height = 0;
+    bool plain = false;
+};
+
+// The frame shown, from its view's controller.
+ShownFrame shownFrame(qint64 ms, const quillo::I3DView& host) {
+    ShownFrame frame;
+    frame.ms = ms;
+    const CView3DResourcer* controller = host.getViewResourcer();
+    if (const Ogre::RenderWindow* window = controller ? controller->getRenderWindow() : nullptr) {
+        frame.width = window->getWidth();
+        frame.height = window->getHeight();
+    }
+    frame.plain = controller && controller->isResizing();
+    return frame;
+}
+
+// When the first frame drawn whole at the view's settled size showed, or -1.
+qint64 finishedFrameTime(const std::vector<ShownFrame>& frames, const QWidget& view) {
+    const qreal ratio = view.devicePixelRatioF();
+    const auto width = unsigned(std::lround(view.width() * ratio));
+    const auto height = unsigned(std::lround(view.height() * ratio));
+    for (const ShownFrame& frame : frames)
+        if (!frame.plain && frame.width == width && frame.height == height)
+            return frame.ms;
+    return -1;
+}
+
 // Runs the event loop for `ms`.
 void runFor(int ms) {
     QElapsedTimer ran;
@@ -135,16 +174,19 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     QWidget* view3D = nullptr;
     int frames = 0;
     QElapsedTimer opened;
-    qint64 firstFrame = -1;
+    qint64 firstFrame = -1, finishedFrame = -1;
     int64_t firstDraw = -1, redraw = -1;
+    std::vector<ShownFrame> shown;
     CShownFramesQt::setListener([&](QWidget* view) {
         // The first frame may come while the document opens, before its view is known.
         if (view3D ? view != view3D : !dynamic_cast<quillo::I3DView*>(view))
             return;
         ++frames;
+        const auto* host = dynamic_cast<quillo::I3DView*>(view);
+        if (host)
+            shown.push_back(shownFrame(opened.elapsed(), *host));
         if (firstFrame < 0) {
             firstFrame = opened.elapsed();
-            const auto* host = dynamic_cast<quillo::I3DView*>(view);
             firstDraw = host && host->getViewResourcer() ? host->getViewResourcer()->getLastDrawTime() : -1;
         }
     });
@@ -154,6 +196,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
         opened.start();
         firstFrame = -1;
         frames = 0;
+        shown.clear();
         quillo::MyDocument* document = env.app->openDocument(env.path);
         quillo::IMainWindow* window = document ? document->getMainWindowController() : nullptr;
         if (!window) {
@@ -161,6 +204,8 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
             break;
         }
         view3D = window->get3DView();
+        if (state.range(0))
+            QTimer::singleShot(50, window, [window] { window->resize(window->width() - 80, window->height()); });
         QElapsedTimer settling;
         settling.start();
         // Settled: no frame for two seconds, or two minutes gone.
@@ -175,6 +220,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
         }
         settled = double(lastChange) / 1000.0;
         drawnWhileSettling = frames;
+        finishedFrame = finishedFrameTime(shown, *view3D);
         state.ResumeTiming();
         frames = 0;
         runFor(10000);
@@ -196,6 +242,8 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["settled_s"] = settled;
     state.counters["settling_frames"] = drawnWhileSettling;
     state.counters["first_frame_s"] = double(firstFrame) / 1000.0;
+    // -1 when no frame was drawn whole at the settled size.
+    state.counters["finished_frame_s"] = finishedFrame < 0 ? -1.0 : double(finishedFrame) / 1000.0;
     // The engine's frame alone, most of it the GL driver's.
     state.counters["first_draw_s"] = double(firstDraw) / 1e6;
     state.counters["redraw_s"] = double(redraw) / 1e6;
@@ -204,7 +252,7 @@ void BM_FramesAtRestAfterTheLargeHomeSettled(benchmark::State& state) {
     state.counters["peak_rss_mib"] = double(quillobench::peakResidentKib()) / 1024.0;
     state.SetLabel(env.piece);
 }
-BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FramesAtRestAfterTheLargeHomeSettled)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

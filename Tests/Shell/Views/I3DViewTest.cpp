@@ -8,6 +8,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Qt/CShownFramesQt.h"
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -29,7 +30,9 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -52,6 +55,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_NE(view->getViewResourcer(), nullptr);
         ASSERT_NE(view->camera(), nullptr);
+        // The first frame comes once the size the view appeared at has settled.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->getViewResourcer()->hasDrawnToWindow(); }, 15000));
         view->setWindowController(&host);
         Ogre::SceneNode* node = view->camera()->getParentSceneNode();
         node->setPosition(12, -12, 10);
@@ -312,6 +317,68 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
                             QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), 0, QPointF());
     QApplication::sendEvent(view, &end);
     EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+}
+
+// A window that appears lays its 3D view out more than once: the view's first frame, its costliest,
+// is drawn once, whole (lit, with the sky) and at the size the view settled at, not first at a
+// size it leaves or plain while a pane slides, to be drawn again at once.
+TEST_F(View3DHost, theFirstFrameIsDrawnOnceWholeAtTheSettledSize) {
+    struct Frame {
+        unsigned width = 0, height = 0;
+        bool plain = false;
+    };
+    // How the layout settles once the window is on the screen.
+    using Settle = std::function<void(QMainWindow&, I3DView&, QVariantAnimation&)>;
+    const std::vector<std::pair<const char*, Settle>> cases = {
+        {"a size given after the window appeared",
+         [](QMainWindow& shown, I3DView&, QVariantAnimation&) { shown.resize(240, 140); }},
+        {"a pane that slides",
+         [](QMainWindow& shown, I3DView& fresh, QVariantAnimation& slide) {
+             slide.setDuration(160);
+             slide.setStartValue(QSize(160, 120));
+             slide.setEndValue(QSize(240, 140));
+             QObject::connect(&slide, &QVariantAnimation::valueChanged,
+                              [&shown](const QVariant& size) { shown.resize(size.toSize()); });
+             fresh.keepResizingDuring(&slide);
+             slide.start();
+         }},
+    };
+    for (const auto& [name, settle] : cases) {
+        SCOPED_TRACE(name);
+        QMainWindow shown;
+        auto* fresh = new I3DView(&shown, project.get());
+        shown.setCentralWidget(fresh);
+        shown.resize(160, 120);
+        std::vector<Frame> frames;
+        CShownFramesQt::setListener([&](QWidget* drawn) {
+            const CView3DResourcer* controller = fresh->getViewResourcer();
+            if (drawn != fresh || !controller || !controller->getRenderWindow())
+                return;
+            frames.push_back({controller->getRenderWindow()->getWidth(), controller->getRenderWindow()->getHeight(),
+                              controller->isResizing()});
+        });
+        shown.show();
+        // Exposed, the window has had its first paint.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        const QSize appeared = fresh->size();
+        QVariantAnimation slide;
+        settle(shown, *fresh, slide);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !frames.empty() && !fresh->isResizeSettling() && !fresh->isResizing() &&
+                       !fresh->getViewResourcer()->needsRedraw();
+            },
+            15000));
+        CShownFramesQt::setListener(nullptr);
+        const qreal ratio = fresh->devicePixelRatioF();
+        ASSERT_NE(fresh->size(), appeared);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.front().width, unsigned(std::lround(fresh->width() * ratio)));
+        EXPECT_EQ(frames.front().height, unsigned(std::lround(fresh->height() * ratio)));
+        EXPECT_FALSE(frames.front().plain);
+        EXPECT_EQ(frames.size(), 1u) << "nothing was drawn again";
+        fresh->destroy();
+    }
 }
 
 TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {

@@ -268,6 +268,12 @@ void I3DView::showEvent(QShowEvent* event) {
         m_liveResizeEnd.start();
 }
 
+bool I3DView::holdsFrame() const {
+    // Once drawn, the picture follows the size at once (plain while it changes), as a stale one
+    // would show a band undrawn or the wrong place.
+    return m_viewResourcer && !m_viewResourcer->hasDrawnToWindow() && (isResizeSettling() || isResizing());
+}
+
 void I3DView::endLiveResize() {
     // An animated resize keeps the flag until it ends.
     if (std::exchange(m_liveResizing, false) && m_animatedResizes == 0)

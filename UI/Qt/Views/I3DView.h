@@ -120,6 +120,9 @@ protected:
     bool offerKeyEquivalent(QKeyEvent* event);
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A view that has not drawn yet holds its first frame while its size settles or while it would
+    // draw plain: that frame, the costliest, is then the finished picture at the settled size.
+    bool holdsFrame() const override;
 
 private:
     Qt::DropAction dragAnswer(const QMimeData* data, const QPointF& position, bool entering);
