@@ -90,9 +90,10 @@ TEST_F(CustomTemplates, anExistingTemplateAsksFirstAndAFailedReplaceKeepsItByteF
 
 TEST_F(CustomTemplates, renamingOntoAnotherAsksAndReplacesInOneStepAndDeletingTheLastGoesToTheTrash) {
     // A file goes to the trash of its own file system, and the temporary folder may be another one
-    // than the home (a tmpfs): these templates lie below the test's data folder, beside its trash.
+    // than the home (a tmpfs): these templates lie below the test's data folder, beside its trash,
+    // in a folder of the name the gallery offers deleting in.
     const fs::path data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-    m_templates = data / "Templates to trash";
+    m_templates = data / "Trashing" / "Custom Templates";
     const std::string a = write("A.qlzd", "a");
     const std::string b = write("B.qlzd", "b");
     int asked = 0;
@@ -122,7 +123,7 @@ TEST_F(CustomTemplates, renamingOntoAnotherAsksAndReplacesInOneStepAndDeletingTh
     const fs::path trash = data / "Trash";
     bool trashed = false;
     std::error_code ignored;
-    fs::remove_all(m_templates, ignored);
+    fs::remove_all(m_templates.parent_path(), ignored);
     for (fs::directory_iterator it(trash / "files", ignored), end; !ignored && it != end; it.increment(ignored))
         if (it->path().filename().string().rfind("B", 0) == 0 && readAll(it->path().string()) == "a") {
             trashed = true;
