@@ -19,7 +19,7 @@ using quillo::ICustomTemplateController;
 
 class CustomTemplates : public ShellTest {
 protected:
-    fs::path folder() const { return m_folder.path() / "Custom Templates"; }
+    fs::path folder() const { return m_templates; }
     std::string write(const std::string& name, const std::string& content) {
         fs::create_directories(folder());
         const fs::path path = folder() / name;
@@ -35,6 +35,7 @@ protected:
             done(succeed, succeed ? "" : "The disk is full.");
         };
     }
+    fs::path m_templates = m_folder.path() / "Custom Templates";
 };
 
 TEST_F(CustomTemplates, namesThatCouldLeaveOrHideInTheFolderAreRefused) {
@@ -88,6 +89,11 @@ TEST_F(CustomTemplates, anExistingTemplateAsksFirstAndAFailedReplaceKeepsItByteF
 }
 
 TEST_F(CustomTemplates, renamingOntoAnotherAsksAndReplacesInOneStepAndDeletingTheLastGoesToTheTrash) {
+    // A file goes to the trash of its own file system, and the temporary folder may be another one
+    // than the home (a tmpfs): these templates lie below the test's data folder, beside its trash,
+    // in a folder of the name the gallery offers deleting in.
+    const fs::path data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    m_templates = data / "Trashing" / "Custom Templates";
     const std::string a = write("A.qlzd", "a");
     const std::string b = write("B.qlzd", "b");
     int asked = 0;
@@ -114,10 +120,10 @@ TEST_F(CustomTemplates, renamingOntoAnotherAsksAndReplacesInOneStepAndDeletingTh
     EXPECT_FALSE(fs::exists(b));
     EXPECT_TRUE(gallery.sectionViews().empty());
     // The trash names its copy after the file, numbered when one of that name is there already.
-    const fs::path trash =
-        fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) / "Trash";
+    const fs::path trash = data / "Trash";
     bool trashed = false;
     std::error_code ignored;
+    fs::remove_all(m_templates.parent_path(), ignored);
     for (fs::directory_iterator it(trash / "files", ignored), end; !ignored && it != end; it.increment(ignored))
         if (it->path().filename().string().rfind("B", 0) == 0 && readAll(it->path().string()) == "a") {
             trashed = true;

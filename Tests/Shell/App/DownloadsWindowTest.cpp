@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -74,6 +75,22 @@ private:
     int m_socket = -1;
     int m_port = 0;
 };
+
+// An authority of the tests' own. The transfers verify the peer, and libcurl refuses to begin a
+// handshake without an authority to verify with; this one spares them the machine's store. No
+// certificate is ever checked against it, as the listener never answers.
+constexpr const char* kTestAuthority = R"(-----BEGIN CERTIFICATE-----
+MIIBmDCCAT2gAwIBAgIUJIeB4RCGkLh6W2y9hIid5Gvz+rMwCgYIKoZIzj0EAwIw
+IDEeMBwGA1UEAwwVUXVpbGxvIHRlc3QgYXV0aG9yaXR5MCAXDTI3MDEwMzIxMDQz
+MFoYDzIxMjYxMjEwMjEwNDMwWjAgMR4wHAYDVQQDDBVRdWlsbG8gdGVzdCBhdXRo
+b3JpdHkwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAAQeaSp5lRrobpiQ1qvCyV3k
+4cJD09F2/osrlcG1K7jmpdX494+ATAY+l5Vc4JyuV6KcobLeOtftBBouZxV0goOJ
+o1MwUTAdBgNVHQ4EFgQUR+wkxhZoB0QXKelf2+ulfRx6MtkwHwYDVR0jBBgwFoAU
+R+wkxhZoB0QXKelf2+ulfRx6MtkwDwYDVR0TAQH/BAUwAwEB/zAKBggqhkjOPQQD
+AgNJADBGAiEA9KC04NIfu+L6UkSaK6Q2ZQ9lS9mIjfyE6+n1oZpgXyYCIQClN0k9
+rhaidY48os8cHl+13Otz1Oq5iBxiOu42mqBApg==
+-----END CERTIFICATE-----
+)";
 
 fs::path downloads() { return fs::path(zelkcore::CXSettings::getApplicationDataPath()) / "Downloads"; }
 
@@ -136,8 +153,12 @@ protected:
         ASSERT_TRUE(m_listener.isListening());
         std::error_code ignored;
         fs::remove_all(downloads(), ignored);
+        const fs::path authority = m_folder.path() / "authority.pem";
+        std::ofstream(authority) << kTestAuthority;
+        zelkcore::CXSettings::setStringValueForKey(authority.string(), "APExtraCAFile");
     }
     void TearDown() override {
+        zelkcore::CXSettings::removeValueForKey("APExtraCAFile");
         m_window.reset();
         m_manager.reset();
         std::error_code ignored;
