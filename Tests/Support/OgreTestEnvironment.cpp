@@ -1,7 +1,5 @@
 #include "Tests/Support/OgreTestEnvironment.h"
 
-#include "Core/Foundation/System/CXOgreLock.h"
-
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
@@ -57,8 +55,6 @@ void OgreRenderTest::SetUpTestSuite() {
     ASSERT_NE(renderSystem, nullptr) << "RenderSystem_GL is not loaded; see " << ogreTestLogPath();
     state.root->setRenderSystem(renderSystem);
     state.root->initialise(false);
-    // The tests call the engine on this thread between the sections of the code they test.
-    zelkcore::CXOgreLock::setEngineThread();
     Ogre::NameValuePairList params{{"hidden", "true"}};
     state.window = state.root->createRenderWindow("OGRE Render Window", 32, 32, false, &params);
     ASSERT_NE(state.window, nullptr);

@@ -39,7 +39,14 @@ TEST(CXOgreLock, withoutAnEngineItIsARecursiveLockAcrossThreads) {
     EXPECT_TRUE(workerHasIt);
 }
 
-class CXOgreLockWithEngine : public quillotest::OgreRenderTest {};
+class CXOgreLockWithEngine : public quillotest::OgreRenderTest {
+protected:
+    // The thread that starts the engine, as the program's start-up names it.
+    static void SetUpTestSuite() {
+        OgreRenderTest::SetUpTestSuite();
+        CXOgreLock::setEngineThread();
+    }
+};
 
 // Drops whatever context is current on the calling thread, as another library's GL code may.
 void releaseTheThreadsContext() {
