@@ -224,6 +224,9 @@ bool CGlobals::startEngine() {
     CMeshGenerator::initResourceGroups();
     setOgreResourceLocations();
     m_root->initialise(false, "OGRE Render Window");
+    // This thread makes and draws the engine's windows and calls the engine between its locked
+    // sections: it keeps the engine's context.
+    CXOgreLock::setEngineThread();
     // Resources are loaded into the window's GL context: without it nothing can be configured.
     if (!CView3DResourcer::initFirst3DWindow()) {
         CXLogMessage(0, "CGlobals: the first render window could not be created");

@@ -1,6 +1,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 
 #include <atomic>
+#include <thread>
 
 #include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
@@ -16,6 +17,14 @@ namespace {
 
 thread_local int32_t t_lockDepth = 0;
 std::atomic<void (*)()> s_contextTakeoverHook{nullptr};
+std::atomic<std::thread::id> s_engineThread{};
+// How often a thread other than the engine's has taken the context, and how many of those takes
+// the engine's thread has seen. The engine's thread keeps its binding between sections, so another
+// thread's take makes the context current on two threads at once, which this GL allows; the
+// driver's record of the first binding is stale afterwards and releasing it crashes the driver, so
+// the engine's thread binds afresh at its next section after every such take.
+std::atomic<unsigned> s_otherThreadTakes{0};
+thread_local unsigned t_otherThreadTakesSeen = 0;
 
 // The context of the engine's primary window, which the GL render system shares with every other
 // target; null before the engine has a root, a GL render system and a window.
@@ -36,11 +45,18 @@ Ogre::GLContext* mainContext() {
 }
 
 void makeMainContextCurrent() {
-    if (Ogre::GLContext* context = mainContext()) {
-        if (void (*hook)() = s_contextTakeoverHook.load())
-            hook();
-        context->setCurrent();
+    Ogre::GLContext* context = mainContext();
+    if (!context)
+        return;
+    if (void (*hook)() = s_contextTakeoverHook.load())
+        hook();
+    if (std::this_thread::get_id() != s_engineThread.load()) {
+        ++s_otherThreadTakes;
+    } else if (const unsigned takes = s_otherThreadTakes.load(); takes != t_otherThreadTakesSeen) {
+        t_otherThreadTakesSeen = takes;
+        context->endCurrent();
     }
+    context->setCurrent();
 }
 
 void releaseMainContext() {
@@ -58,8 +74,13 @@ void CXOgreLock::lock() {
 }
 
 void CXOgreLock::unlock() {
-    if (ms_switchedContextRecursionLevel != 0 && --ms_switchedContextRecursionLevel == 0)
-        releaseMainContext();
+    if (ms_switchedContextRecursionLevel != 0 && --ms_switchedContextRecursionLevel == 0) {
+        // The section may have let another library switch or drop the thread's context.
+        if (std::this_thread::get_id() == s_engineThread.load())
+            makeMainContextCurrent();
+        else
+            releaseMainContext();
+    }
     --t_lockDepth;
     ms_lock.unlock();
 }
@@ -67,6 +88,8 @@ void CXOgreLock::unlock() {
 void CXOgreLock::restoreContext() {
     makeMainContextCurrent();
 }
+
+void CXOgreLock::setEngineThread() { s_engineThread.store(std::this_thread::get_id()); }
 
 bool CXOgreLock::isHeldByCurrentThread() { return t_lockDepth > 0; }
 
