@@ -6,6 +6,7 @@
 //   quillo-model-reader <address space bytes> <processor seconds> fbx <texture folder>
 //   quillo-model-reader <address space bytes> <processor seconds> 3ds
 
+#include "Core/Linux/CChildProcessCall.h"
 #include "Platform/FbxSdk/CFbxReader.h"
 #include "Plugins/3ds/C3DSImporter.h"
 
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,19 +57,6 @@ bool readAll(int fd, std::string& bytes) {
     }
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,12 +80,7 @@ int main(int argc, char** argv) {
         } else {
             return 2;
         }
-        const uint64_t length = answer.size();
-        char head[sizeof length];
-        std::memcpy(head, &length, sizeof length);
-        return writeAll(STDOUT_FILENO, head, sizeof head) && writeAll(STDOUT_FILENO, answer.data(), answer.size())
-                   ? 0
-                   : 1;
+        return zelkcore::CChildProcessCall::writeAnswer(STDOUT_FILENO, answer) ? 0 : 1;
     } catch (...) {
         return 1;
     }

@@ -221,6 +221,13 @@ CChildProcessCall::Result CChildProcessCall::run(const Request& request) {
     return result;
 }
 
+bool CChildProcessCall::writeAnswer(int fd, const std::string& answer) {
+    const uint64_t length = answer.size();
+    char head[sizeof length];
+    std::memcpy(head, &length, sizeof length);
+    return writeAll(fd, head, sizeof head) && writeAll(fd, answer.data(), answer.size());
+}
+
 std::string CChildProcessCall::readerProgram() {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -50,6 +50,9 @@ public:
 
     static Result run(const Request& request);
 
+    // The program's side: writes `answer` to `fd` as run() takes it; false when it could not.
+    static bool writeAnswer(int fd, const std::string& answer);
+
     // The reader program: the one beside the running program, else the build's own.
     static std::string readerProgram();
     // The reader's own arguments after the bounds that it sets on itself.
