@@ -21,6 +21,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLO_READER_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLO_READER_UNDER_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
 
 bool number(const char* text, uint64_t& value) {
@@ -39,8 +48,15 @@ bool limitSelf(const char* memory, const char* seconds) {
     // Past the soft bound the processor time signal comes; past the hard one the kill.
     const rlimit time{rlim_t(cpu), rlim_t(cpu + 1)};
     const rlimit core{0, 0};
-    return setrlimit(RLIMIT_AS, &space) == 0 && setrlimit(RLIMIT_CPU, &time) == 0 &&
-           setrlimit(RLIMIT_CORE, &core) == 0;
+#ifdef QUILLO_READER_UNDER_ADDRESS_SANITIZER
+    // The sanitizer's shadow memory takes more address space than any bound: the fuzzing build's
+    // reader is bounded in time alone.
+    (void)space;
+    const bool spaceBounded = true;
+#else
+    const bool spaceBounded = setrlimit(RLIMIT_AS, &space) == 0;
+#endif
+    return spaceBounded && setrlimit(RLIMIT_CPU, &time) == 0 && setrlimit(RLIMIT_CORE, &core) == 0;
 }
 
 bool readAll(int fd, std::string& bytes) {
