@@ -1,26 +1,65 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
-// Runs a piece of work in a child process and hands its answer back: for libraries given input
-// from outside that may crash, leak or damage their own state on it. A fault of the work ends the
-// child alone; the caller learns that no answer came. The child is a fork of the caller: it sees
-// the caller's memory as it was, runs only the calling thread and none of the program's crash
-// handlers, and ends without running the process's exit handlers.
+// Runs a program of our own on bytes from outside and hands its answer back: for libraries given
+// input from outside that may crash, loop, leak or damage their own state on it. The program is
+// started with exec and holds none of the caller's descriptors, threads or locks: its input on
+// stdin, the pipe of its answer on stdout, /dev/null on stderr. Its answer is its whole output, the
+// answer's length (8 bytes, in the machine's order) and then the answer. The caller waits at most
+// the request's time bound, and asks between short waits whether to stop; a program that overruns
+// or is stopped is killed and reaped before the call returns, as on every other way out.
 class CChildProcessCall {
 public:
-    struct Result {
-        // The work returned and its whole answer arrived.
-        bool answered = false;
-        std::string answer;
-        // The signal that ended the child, 0 when none did or that cannot be told.
-        int signal = 0;
+    // The bounds of one reading: wall time, processor time and address space. The program sets
+    // the last two on itself from its first two arguments before it reads anything.
+    static constexpr int kTimeLimitSeconds = 60;
+    static constexpr int kCpuLimitSeconds = 60;
+    static constexpr uint64_t kMemoryLimit = 2ull * 1024 * 1024 * 1024;
+
+    struct Request {
+        std::string program;
+        // After the program's name.
+        std::vector<std::string> arguments;
+        const void* input = nullptr;
+        size_t inputSize = 0;
+        std::chrono::milliseconds timeLimit{std::chrono::seconds(kTimeLimitSeconds)};
+        // Asked between waits, so that the caller's loop keeps turning; true stops the program.
+        std::function<bool()> stop;
     };
 
-    static Result run(const std::function<std::string()>& work);
+    enum class Ending { Answered, NotStarted, TookTooLong, Stopped, Failed };
+
+    struct Result {
+        Ending ending = Ending::Failed;
+        std::string answer;
+        // The signal that ended the program, 0 when none did.
+        int signal = 0;
+        // Why the program could not be started.
+        std::string startError;
+
+        bool answered() const { return ending == Ending::Answered; }
+    };
+
+    static Result run(const Request& request);
+
+    // The program's side: writes `answer` to `fd` as run() takes it; false when it could not.
+    static bool writeAnswer(int fd, const std::string& answer);
+
+    // The reader program: the one beside the running program, else the build's own.
+    static std::string readerProgram();
+    // The reader's own arguments after the bounds that it sets on itself.
+    static std::vector<std::string> readerArguments(const std::vector<std::string>& arguments);
+    // What the user is told of a reading that gave no answer, `reader` naming the reader ("The FBX
+    // reader"), with the time bound of `request`.
+    static std::string describeFailure(const Result& result, const std::string& reader, const Request& request);
 };
 
 } // namespace zelkcore

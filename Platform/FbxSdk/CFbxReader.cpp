@@ -684,6 +684,13 @@ std::string CFbxReader::safeBaseName(const std::string& name, const std::string&
     return ext.empty() ? stem : stem + "." + ext;
 }
 
+std::string CFbxReader::readerAnswer(const void* data, size_t size, const Options& options) {
+    FbxSceneRecord parsed;
+    std::vector<FbxEmbeddedFile> toWrite;
+    const std::string why = parseWithLibrary(data, size, options, parsed, toWrite);
+    return CFbxSceneCodec::encode(parsed, toWrite, why);
+}
+
 bool CFbxReader::readMemory(const void* data, size_t size, const Options& options, FbxSceneRecord& scene,
                             std::string& error) {
     scene = FbxSceneRecord();
@@ -704,14 +711,7 @@ bool CFbxReader::readMemory(const void* data, size_t size, const Options& option
         refusal = parseWithLibrary(data, size, options, scene, files);
     } else {
         std::string answer;
-        const bool answered = options.isolate(
-            [&] {
-                FbxSceneRecord parsed;
-                std::vector<FbxEmbeddedFile> toWrite;
-                const std::string why = parseWithLibrary(data, size, options, parsed, toWrite);
-                return CFbxSceneCodec::encode(parsed, toWrite, why);
-            },
-            answer, error);
+        const bool answered = options.isolate(data, size, answer, error);
         if (!answered) {
             if (error.empty())
                 error = "The FBX reader failed on this file.";

@@ -21,18 +21,21 @@ public:
     struct Options {
         // Where embedded textures are written, under safe base names; empty: they are not.
         std::string textureFolder;
-        // Runs the parsing library's part of a read (`work`, which answers it as bytes) where a
-        // fault of the library cannot harm the caller, and hands back its answer; false, with a
-        // reason in `error` or none, when no answer came. The checks before the library and the
-        // writing of embedded textures stay with the caller. Unset: the library runs here.
-        std::function<bool(const std::function<std::string()>& work, std::string& answer, std::string& error)>
-            isolate;
+        // Runs the parsing library's part of a read of the file's bytes where a fault of the
+        // library cannot harm the caller (readerAnswer, made there), and hands back its answer;
+        // false, with a reason in `error` or none, when no answer came. The checks before the
+        // library and the writing of embedded textures stay with the caller. Unset: the library
+        // runs here.
+        std::function<bool(const void* data, size_t size, std::string& answer, std::string& error)> isolate;
     };
 
     static bool readFile(const std::string& path, const Options& options, FbxSceneRecord& scene,
                          std::string& error);
     static bool readMemory(const void* data, size_t size, const Options& options, FbxSceneRecord& scene,
                            std::string& error);
+
+    // The parsing library's part of a read of the bytes, as the bytes that `isolate` hands back.
+    static std::string readerAnswer(const void* data, size_t size, const Options& options);
 
     // Whether the bytes begin like an FBX file of a version that is read.
     static bool looksLikeSupportedFbx(const void* data, size_t size, std::string& error);

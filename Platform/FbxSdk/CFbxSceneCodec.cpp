@@ -14,6 +14,67 @@ constexpr uint32_t kMark = 0x46425853; // "SXBF"
 // Deeper node trees are not made by the reader.
 constexpr int kMaxDepth = 1024;
 
+// The fewest bytes one value of a kind takes in an answer: a count read is held to the bytes left
+// divided by this, so that no answer makes room for more than it can fill.
+template <class T> struct Encoded {
+    static constexpr size_t minimal = sizeof(T);
+};
+template <> struct Encoded<std::string> {
+    static constexpr size_t minimal = sizeof(uint64_t);
+};
+template <class T> struct Encoded<std::vector<T>> {
+    static constexpr size_t minimal = sizeof(uint64_t);
+};
+template <class K, class V> struct Encoded<std::map<K, V>> {
+    static constexpr size_t minimal = sizeof(uint64_t);
+};
+template <class T, size_t N> struct Encoded<std::array<T, N>> {
+    static constexpr size_t minimal = N * Encoded<T>::minimal;
+};
+template <> struct Encoded<FbxMeshRecord> {
+    static constexpr size_t minimal = Encoded<std::string>::minimal + sizeof(int32_t) + 4 * sizeof(uint64_t);
+};
+template <> struct Encoded<FbxMaterialRecord> {
+    static constexpr size_t minimal = Encoded<std::string>::minimal + 3 * sizeof(uint64_t);
+};
+template <> struct Encoded<FbxLightRecord> {
+    static constexpr size_t minimal =
+        Encoded<std::string>::minimal + sizeof(int32_t) + 4 * sizeof(float) + 3 * Encoded<std::array<float, 3>>::minimal;
+};
+template <> struct Encoded<FbxNodeRecord> {
+    static constexpr size_t minimal =
+        Encoded<std::string>::minimal + Encoded<std::array<float, 16>>::minimal + 2 * sizeof(uint64_t) + sizeof(int32_t);
+};
+template <> struct Encoded<FbxEmbeddedFile> {
+    static constexpr size_t minimal = 2 * Encoded<std::string>::minimal;
+};
+
+// Whether every index of the scene names what it indexes: triangle corners their mesh's vertices,
+// nodes their meshes and lights.
+bool indicesFit(const FbxSceneRecord& scene, const FbxNodeRecord& node) {
+    for (const int mesh : node.meshes)
+        if (mesh < 0 || size_t(mesh) >= scene.meshes.size())
+            return false;
+    if (node.light < -1 || (node.light >= 0 && size_t(node.light) >= scene.lights.size()))
+        return false;
+    for (const FbxNodeRecord& child : node.children)
+        if (!indicesFit(scene, child))
+            return false;
+    return true;
+}
+
+bool indicesFit(const FbxSceneRecord& scene) {
+    for (const FbxMeshRecord& mesh : scene.meshes) {
+        if (mesh.positions.size() % 3 != 0 || mesh.triangles.size() % 3 != 0 || mesh.materialIndex < -1)
+            return false;
+        const size_t vertices = mesh.positions.size() / 3;
+        for (const uint32_t corner : mesh.triangles)
+            if (corner >= vertices)
+                return false;
+    }
+    return indicesFit(scene, scene.root);
+}
+
 class Writer {
 public:
     template <class T> void put(const T& value) {
@@ -119,8 +180,7 @@ public:
             if (count > 0)
                 std::memcpy(values.data(), m_bytes.data() + m_at - count * sizeof(T), count * sizeof(T));
         } else {
-            // Every record takes at least one byte.
-            if (count > m_bytes.size() - m_at)
+            if (count > (m_bytes.size() - m_at) / Encoded<T>::minimal)
                 return fail();
             values.resize(size_t(count));
             for (T& value : values)
@@ -137,7 +197,7 @@ public:
     }
     template <class K, class V> bool get(std::map<K, V>& values) {
         uint64_t count = 0;
-        if (!get(count) || count > m_bytes.size() - m_at)
+        if (!get(count) || count > (m_bytes.size() - m_at) / (Encoded<K>::minimal + Encoded<V>::minimal))
             return fail();
         for (uint64_t i = 0; i < count; ++i) {
             K key;
@@ -213,7 +273,7 @@ bool CFbxSceneCodec::decode(const std::string& bytes, FbxSceneRecord& scene, std
     uint32_t mark = 0;
     const bool whole = in.get(mark) && mark == kMark && in.get(error) && in.get(scene.root) && in.get(scene.meshes) &&
                        in.get(scene.materials) && in.get(scene.lights) && in.get(scene.writtenFiles) &&
-                       in.get(files) && in.atEnd();
+                       in.get(files) && in.atEnd() && indicesFit(scene);
     if (!whole) {
         scene = FbxSceneRecord();
         files.clear();

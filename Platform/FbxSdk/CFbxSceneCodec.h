@@ -14,8 +14,10 @@ class CFbxSceneCodec {
 public:
     static std::string encode(const FbxSceneRecord& scene, const std::vector<FbxEmbeddedFile>& files,
                               const std::string& error);
-    // False on bytes that are not a whole outcome; nothing else is trusted of them either: every
-    // count is held to the bytes that remain.
+    // False on bytes that are not a whole outcome, and on an outcome with an index that names
+    // nothing (a triangle corner past its mesh's vertices, a node's mesh or light that is not
+    // there); nothing else is trusted of them either: every count is held to what the bytes
+    // that remain can hold.
     static bool decode(const std::string& bytes, FbxSceneRecord& scene, std::vector<FbxEmbeddedFile>& files,
                        std::string& error);
 };

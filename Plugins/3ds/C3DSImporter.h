@@ -61,6 +61,9 @@ public:
     // take: face corners past the vertex list, mesh matrices that are not finite or cannot be
     // inverted, nodes nested deeper than kMaxNodeDepth.
     static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path);
+    // Whether the parser takes the bytes whole, parsed in this process: the reader program's part
+    // of loadFile, which the parser's state does not survive. The file is not freed.
+    static bool parsesWhole(const void* data, size_t size);
 
     // The attenuation a spot light of the file gets: strength `multiplier` at the inner range,
     // a hundredth of it at the outer one. False, and nothing set, when the ranges or the

@@ -264,20 +264,36 @@ bool parse(MemoryStream& stream, Lib3dsFile* file) {
     return read && !stream.failed;
 }
 
+uint64_t operationsBudget(size_t size) { return 16 * uint64_t(size) + 4096; }
+
 // The parser keeps a text of its chunk depth for its whole process and grows it by every chunk a
 // failed read leaves open, until, some damaged files later, it writes past its end. So a file is
-// first parsed by a child process, which ends with the result; only a file the child took whole
-// is parsed here, where every parse then ends as it began.
-bool parsesWhole(MemoryStream& stream) {
-    // The child's stream is its own copy: the caller's stays at its start.
-    const CChildProcessCall::Result result = CChildProcessCall::run([&stream] {
-        Lib3dsFile* file = lib3ds_file_new();
-        return std::string(1, file && parse(stream, file) ? '1' : '0');
-    });
-    return result.answered && result.answer == "1";
+// first parsed by the reader program, which ends with the result; only a file the reader took
+// whole is parsed here, where every parse then ends as it began.
+bool parsesWholeApart(const std::vector<unsigned char>& bytes) {
+    CChildProcessCall::Request request;
+    request.program = CChildProcessCall::readerProgram();
+    request.arguments = CChildProcessCall::readerArguments({"3ds"});
+    request.input = bytes.data();
+    request.inputSize = bytes.size();
+    const CChildProcessCall::Result result = CChildProcessCall::run(request);
+    if (!result.answered()) {
+        CXLogMessage(0, "C3DSImporter: %s",
+                     CChildProcessCall::describeFailure(result, "The 3D Studio reader", request).c_str());
+        return false;
+    }
+    return result.answer == "1";
 }
 
 } // namespace
+
+bool C3DSImporter::parsesWhole(const void* data, size_t size) {
+    MemoryStream stream;
+    stream.bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    stream.budget = operationsBudget(size);
+    Lib3dsFile* file = lib3ds_file_new();
+    return file && parse(stream, file);
+}
 
 std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
     MemoryStream stream;
@@ -287,8 +303,8 @@ std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
     const uint32_t whole = dword(stream.bytes, 2);
     if (whole < 6 || whole > stream.bytes.size() || !faceMaterialsFit(stream.bytes, 0, whole, 0, 0))
         return nullptr;
-    stream.budget = 16 * uint64_t(stream.bytes.size()) + 4096;
-    if (!parsesWhole(stream))
+    stream.budget = operationsBudget(stream.bytes.size());
+    if (!parsesWholeApart(stream.bytes))
         return nullptr;
     Lib3dsFile* file = lib3ds_file_new();
     if (!file)

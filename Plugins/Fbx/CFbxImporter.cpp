@@ -153,7 +153,9 @@ std::shared_ptr<W::Mesh> CFbxImporter::meshFromRecords(const FbxSceneRecord& sce
             continue;
         const FbxMeshRecord& record = scene.meshes[size_t(index)];
         const size_t count = record.positions.size() / 3;
-        if (count == 0 || record.triangles.empty())
+        // A mesh with a corner past its vertices is no mesh the reader makes: it is left out whole.
+        if (count == 0 || record.triangles.empty() ||
+            std::any_of(record.triangles.begin(), record.triangles.end(), [count](uint32_t c) { return c >= count; }))
             continue;
         std::vector<W::VertexInfo> vertices(count);
         for (size_t i = 0; i < count; ++i) {
@@ -298,11 +300,17 @@ void CFbxImporter::forgetWrittenFiles(CBaseImporterExtras& extras) {
     }
 }
 
-bool CFbxImporter::readApart(const std::function<std::string()>& work, std::string& answer, std::string& error) {
-    CChildProcessCall::Result result = CChildProcessCall::run(work);
-    if (!result.answered) {
-        error = result.signal ? "The FBX reader failed on this file (signal " + std::to_string(result.signal) + ")."
-                              : "The FBX reader failed on this file.";
+bool CFbxImporter::readApart(const void* data, size_t size, const std::string& textureFolder,
+                             const std::function<bool()>& stop, std::string& answer, std::string& error) {
+    CChildProcessCall::Request request;
+    request.program = CChildProcessCall::readerProgram();
+    request.arguments = CChildProcessCall::readerArguments({"fbx", textureFolder});
+    request.input = data;
+    request.inputSize = size;
+    request.stop = stop;
+    CChildProcessCall::Result result = CChildProcessCall::run(request);
+    if (!result.answered()) {
+        error = CChildProcessCall::describeFailure(result, "The FBX reader", request);
         return false;
     }
     answer = std::move(result.answer);
@@ -320,7 +328,10 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
     m_textureFolder = newExtractionFolder();
     CFbxReader::Options options;
     options.textureFolder = m_textureFolder;
-    options.isolate = &CFbxImporter::readApart;
+    // The window's loop turns while the reader reads, and its Cancel ends the reader.
+    options.isolate = [this](const void* data, size_t size, std::string& answer, std::string& error) {
+        return readApart(data, size, m_textureFolder, [this] { return updateProgress(0); }, answer, error);
+    };
     FbxSceneRecord scene;
     std::string error;
     if (!CFbxReader::readFile(m_path, options, scene, error) || updateProgress(1)) {

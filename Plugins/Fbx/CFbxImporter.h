@@ -29,9 +29,11 @@ public:
     std::vector<std::string> getImportedMaterialNameList() const override { return m_importedMaterials; }
     std::vector<std::string> getImportedMeshNameList() const override { return m_importedMeshes; }
 
-    // Runs the FBX reader's library part in a child process, so that a fault of the library on a
-    // file from outside costs the import and not the program: the reader's `isolate`.
-    static bool readApart(const std::function<std::string()>& work, std::string& answer, std::string& error);
+    // Runs the FBX reader's library part on the file's bytes in the reader program, so that a
+    // fault, a loop or a hunger of the library on a file from outside costs the import and not
+    // the program: the reader's `isolate`. `stop` is asked while it reads; true ends the reader.
+    static bool readApart(const void* data, size_t size, const std::string& textureFolder,
+                          const std::function<bool()>& stop, std::string& answer, std::string& error);
 
     // The program's description of a file material: colours times their factors, shininess the
     // specular exponent within 1..128, transparency applied to the colours, the diffuse texture
@@ -44,7 +46,7 @@ public:
                                            float factor);
     // One mesh of the scene model for the node's meshes: vertices shared, normals summed from the
     // faces when the file has none, and with back faces a second, turned copy of every triangle
-    // on vertices of negated normals.
+    // on vertices of negated normals. A mesh with a triangle corner past its vertices is left out.
     static std::shared_ptr<OgreXMLWriter::Mesh> meshFromRecords(const FbxSceneRecord& scene,
                                                                 const std::vector<int>& meshes,
                                                                 const std::vector<std::string>& materialNames,

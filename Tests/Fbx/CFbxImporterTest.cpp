@@ -37,19 +37,25 @@ using zelkcore::FbxSceneRecord;
 
 const fs::path kModels = QUILLO_TEST_MODELS_DIR;
 
-// The importer reads through a child process: what comes back is what a read here gives, and the
-// embedded texture is written by the caller; a reader that crashes refuses the file with a reason.
-TEST(CFbxImporterReading, aReadInAChildGivesTheSameSceneAndACrashOnlyRefusesTheFile) {
+// The importer reads through the reader program: what comes back is what a read here gives, and
+// the embedded texture is written by the caller; a file the library refuses is refused with its
+// reason, and a reader stopped by the caller refuses the file and says so.
+TEST(CFbxImporterReading, aReadInTheReaderGivesTheSameSceneAndAStopOnlyRefusesTheFile) {
     TemporaryFolder hereFolder, apartFolder;
     zelkcore::CFbxReader::Options here, apart;
     here.textureFolder = hereFolder.path().string();
     apart.textureFolder = apartFolder.path().string();
-    apart.isolate = &CFbxImporter::readApart;
+    int asked = 0;
+    apart.isolate = [&](const void* data, size_t size, std::string& answer, std::string& error) {
+        return CFbxImporter::readApart(
+            data, size, apart.textureFolder, [&asked] { return ++asked < 0; }, answer, error);
+    };
     FbxSceneRecord local, remote;
     std::string error;
     const std::string chair = (kModels / "chair.fbx").string();
     ASSERT_TRUE(zelkcore::CFbxReader::readFile(chair, here, local, error)) << error;
     ASSERT_TRUE(zelkcore::CFbxReader::readFile(chair, apart, remote, error)) << error;
+    EXPECT_GT(asked, 0);
     ASSERT_EQ(remote.meshes.size(), local.meshes.size());
     for (size_t m = 0; m < local.meshes.size(); ++m) {
         EXPECT_EQ(remote.meshes[m].positions, local.meshes[m].positions);
@@ -66,8 +72,9 @@ TEST(CFbxImporterReading, aReadInAChildGivesTheSameSceneAndACrashOnlyRefusesTheF
     EXPECT_EQ(fs::file_size(remote.writtenFiles[0]), fs::file_size(local.writtenFiles[0]));
 
     std::string answer;
-    EXPECT_FALSE(CFbxImporter::readApart([]() -> std::string { std::abort(); }, answer, error));
-    EXPECT_EQ(error, "The FBX reader failed on this file (signal 6).");
+    const std::string bytes = "Kaydara FBX Binary  ";
+    EXPECT_FALSE(CFbxImporter::readApart(bytes.data(), bytes.size(), "", [] { return true; }, answer, error));
+    EXPECT_EQ(error, "The FBX reader was stopped.");
 }
 
 TEST(CFbxImporterMaterials, shininessIsTheExponentWithinTheEnginesRange) {
@@ -140,6 +147,21 @@ FbxSceneRecord grid(int side) {
         }
     scene.meshes.push_back(mesh);
     return scene;
+}
+
+// Records that do not come from the reader: a corner past the mesh's vertices leaves that mesh out
+// and writes nothing outside it.
+TEST(CFbxImporterMeshes, aMeshWithACornerPastItsVerticesIsLeftOut) {
+    FbxSceneRecord scene;
+    FbxMeshRecord mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    mesh.triangles = {0, 1, 2};
+    scene.meshes.push_back(mesh);
+    mesh.triangles = {0, 1, 3};
+    scene.meshes.push_back(mesh);
+    mesh.triangles = {0, 1, 2, 0, 0xFFFFFFFFu, 2};
+    scene.meshes.push_back(mesh);
+    EXPECT_EQ(CFbxImporter::meshFromRecords(scene, {0, 1, 2}, {}, false, false)->faces().size(), 1u);
 }
 
 TEST(CFbxImporterMeshes, backFacesStandOnVerticesOfTheirOwnAndNormalsAreMade) {

@@ -321,12 +321,12 @@ TEST(CFbxReader, theLibrarysAnswerFromElsewhereIsTakenOnlyWhole) {
     const std::string chair = bytesOf(kModels / "chair.fbx");
     std::string whole;
     CFbxReader::Options options;
-    options.isolate = [&whole](const std::function<std::string()>& work, std::string& answer, std::string&) {
-        whole = answer = work();
-        return true;
-    };
     TemporaryFolder textures;
     options.textureFolder = textures.path().string();
+    options.isolate = [&whole, &options](const void* data, size_t size, std::string& answer, std::string&) {
+        whole = answer = CFbxReader::readerAnswer(data, size, options);
+        return true;
+    };
     FbxSceneRecord scene;
     std::string error;
     ASSERT_TRUE(CFbxReader::readMemory(chair.data(), chair.size(), options, scene, error)) << error;
@@ -347,7 +347,7 @@ TEST(CFbxReader, theLibrarysAnswerFromElsewhereIsTakenOnlyWhole) {
         {"one byte more", true, whole + "x", "The FBX reader's answer could not be read."},
     };
     for (const auto& c : cases) {
-        options.isolate = [&c](const std::function<std::string()>&, std::string& answer, std::string&) {
+        options.isolate = [&c](const void*, size_t, std::string& answer, std::string&) {
             answer = c.answer;
             return c.answered;
         };

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFbxReader::Options options;
     options.textureFolder = textures.string();
     // The library's part runs here, so that its faults are seen, and its answer goes through the
-    // bytes the program takes from its child process.
-    options.isolate = [](const std::function<std::string()>& work, std::string& answer, std::string&) {
-        answer = work();
+    // bytes the program takes from the reader program.
+    options.isolate = [&options](const void* bytes, size_t length, std::string& answer, std::string&) {
+        answer = CFbxReader::readerAnswer(bytes, length, options);
         return true;
     };
     FbxSceneRecord scene;
