@@ -7,26 +7,13 @@
 
 #include "Platform/FbxSdk/CFbxReader.h"
 #include "Plugins/Fbx/CFbxImporter.h"
+#include "Tests/Fuzz/FbxSceneChecks.h"
 #include "Tests/Fuzz/FuzzScratch.h"
 
 #include <cstdint>
 #include <filesystem>
 
 using namespace zelkcore;
-
-namespace {
-
-void checkNode(const FbxSceneRecord& scene, const FbxNodeRecord& node) {
-    for (const int mesh : node.meshes)
-        if (mesh < 0 || size_t(mesh) >= scene.meshes.size())
-            quillofuzz::fail("a node names a mesh that is not there");
-    if (node.light >= 0 && size_t(node.light) >= scene.lights.size())
-        quillofuzz::fail("a node names a light that is not there");
-    for (const FbxNodeRecord& child : node.children)
-        checkNode(scene, child);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quillofuzz::scratchFolder();
@@ -50,17 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             quillofuzz::fail("a refused file left a texture behind");
         return 0;
     }
-    for (const FbxMeshRecord& mesh : scene.meshes) {
-        if (mesh.positions.size() % 3 || mesh.triangles.size() % 3)
-            quillofuzz::fail("a mesh of broken vertices or triangles");
-        for (const uint32_t index : mesh.triangles)
-            if (index >= mesh.positions.size() / 3)
-                quillofuzz::fail("a triangle index beyond its mesh");
-    }
+    quillofuzz::checkFbxSceneIndices(scene);
     for (const std::string& file : scene.writtenFiles)
         if (std::filesystem::path(file).parent_path() != textures)
             quillofuzz::fail("an embedded texture written outside the texture folder");
-    checkNode(scene, scene.root);
     std::vector<std::string> materials;
     for (const FbxMaterialRecord& material : scene.materials) {
         materials.push_back(material.name);

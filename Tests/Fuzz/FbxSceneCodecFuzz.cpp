@@ -6,7 +6,7 @@
 
 #include "Platform/FbxSdk/CFbxSceneCodec.h"
 #include "Plugins/Fbx/CFbxImporter.h"
-#include "Tests/Fuzz/FuzzScratch.h"
+#include "Tests/Fuzz/FbxSceneChecks.h"
 
 #include <cstdint>
 
@@ -14,16 +14,12 @@ using namespace zelkcore;
 
 namespace {
 
-void checkNode(const FbxSceneRecord& scene, const FbxNodeRecord& node) {
-    for (const int mesh : node.meshes)
-        if (mesh < 0 || size_t(mesh) >= scene.meshes.size())
-            quillofuzz::fail("a node names a mesh that is not there");
-    if (node.light >= 0 && size_t(node.light) >= scene.lights.size())
-        quillofuzz::fail("a node names a light that is not there");
+// Each node's meshes become one importer mesh, as the importer takes them.
+void convertNode(const FbxSceneRecord& scene, const FbxNodeRecord& node) {
     if (!node.meshes.empty())
         CFbxImporter::meshFromRecords(scene, node.meshes, {}, true, false);
     for (const FbxNodeRecord& child : node.children)
-        checkNode(scene, child);
+        convertNode(scene, child);
 }
 
 } // namespace
@@ -35,13 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!CFbxSceneCodec::decode(bytes, scene, files, error))
         return 0;
-    for (const FbxMeshRecord& mesh : scene.meshes) {
-        if (mesh.positions.size() % 3 || mesh.triangles.size() % 3)
-            quillofuzz::fail("a mesh of broken vertices or triangles");
-        for (const uint32_t index : mesh.triangles)
-            if (index >= mesh.positions.size() / 3)
-                quillofuzz::fail("a triangle index beyond its mesh");
-    }
-    checkNode(scene, scene.root);
+    quillofuzz::checkFbxSceneIndices(scene);
+    convertNode(scene, scene.root);
     return 0;
 }
