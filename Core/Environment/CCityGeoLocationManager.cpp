@@ -366,6 +366,8 @@ void CCityGeoLocationManager::CCityGeoLocationSearch::init(const std::string& in
 }
 
 void CCityGeoLocationManager::CCityGeoLocationSearch::build(std::stop_token stop) {
+    if (m_buildGate)
+        m_buildGate();
     bool complete = false;
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_exec(m_index, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&

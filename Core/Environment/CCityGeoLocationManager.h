@@ -86,6 +86,9 @@ public:
         static std::string matchExpression(const std::string& text);
         // Waits for a running build; for tests and the benchmark.
         void waitForBuild();
+        // For tests: the worker runs `gate` before it writes the index, so a test can hold a build
+        // and look at the manager while it runs.
+        void setBuildGate(std::function<void()> gate) { m_buildGate = std::move(gate); }
 
     private:
         std::string identity() const;
@@ -100,6 +103,7 @@ public:
         std::string m_indexPath;
         std::string m_identity;
         std::function<void(bool started)> m_notify;
+        std::function<void()> m_buildGate;
         std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
         std::jthread m_worker;
     };
@@ -125,6 +129,7 @@ public:
     // Up to 100 cities nearest first; empty outside -180..180 / -90..90 or without a database.
     void getNearestCitiesAtLocation(const CityLocation& location, std::vector<City>& cities) const;
     void waitForIndex() { m_search.waitForBuild(); }
+    void setIndexBuildGate(std::function<void()> gate) { m_search.setBuildGate(std::move(gate)); }
     // The time zone of the city nearest to the place in the database at that path; empty without
     // a readable database or for a place outside the globe. What a place without a zone of its
     // own takes.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <set>
 #include <sstream>
 
@@ -177,12 +178,18 @@ TEST_F(CityDataBaseTest, theIndexFindsTypedPrefixesAsLiteralWordsAndRanksByMatch
     db.cities.push_back({10.0f, 10.0f, "Odense", 0, 0, 0}); // "ode" in the name and the region
     db.cities.push_back({10.0f, 10.0f, "NEAR(x) town, kx-wy*jz \"qv\"", 0, 0, -1});
     Manager manager;
+    // The tiny index could be built before the first look: the build is held until then.
+    std::promise<void> release;
+    manager.setIndexBuildGate([held = release.get_future().share()] { held.wait(); });
     manager.init(write(db.bytes()), indexPath());
+    std::vector<Manager::City> found;
+    EXPECT_TRUE(manager.isBuildingIndex()) << "the index is built off the caller's thread";
     EXPECT_FALSE(manager.isInitialized()) << "not searchable while the index is built";
+    EXPECT_FALSE(manager.searchCities("ode", found));
+    release.set_value();
     manager.waitForIndex();
     ASSERT_TRUE(manager.isInitialized());
 
-    std::vector<Manager::City> found;
     ASSERT_TRUE(manager.searchCities("ode", found));
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].mName, "\xD0\x9E\xD0\xB4\xD0\xB5\xD1\x81\xD0\xB0(Odessa) (Ukraine/Odes\xE2\x80\x99ka Oblast\xE2\x80\x99)")
@@ -230,8 +237,11 @@ TEST_F(CityDataBaseTest, anUnfinishedIndexIsRemovedAndAChangedDataBaseRebuildsIt
     }
     write(smallDataBase().bytes());
     Manager manager;
+    std::promise<void> release;
+    manager.setIndexBuildGate([held = release.get_future().share()] { held.wait(); });
     manager.init(path, indexPath());
     EXPECT_TRUE(manager.isBuildingIndex()) << "another database builds anew";
+    release.set_value();
     manager.waitForIndex();
     std::vector<Manager::City> found;
     ASSERT_TRUE(manager.searchCities("bue", found));

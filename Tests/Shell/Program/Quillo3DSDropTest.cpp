@@ -174,14 +174,18 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     // An empty corner of the plan takes the selection's marks off the boxes.
     const int selected = printed.framesDrawn("3d");
     ASSERT_TRUE(clickXPointer(window.x + planFrame.left() + 12, window.y + planFrame.top() + 12));
-    ASSERT_TRUE(printed.waitForFrameDrawn("3d", selected));
+    // A frame already on its way when the click came may still show the marks: the screen is
+    // read at each new frame until the boxes stand apart.
     QString error;
-    const QImage shown = screenAsXwdReadsIt(&error);
-    ASSERT_FALSE(shown.isNull()) << error.toStdString();
     // The boxes' wood; the lights' flares are not reddish.
     const QRect onScreen = view3D.translated(window.x, window.y);
-    const std::vector<ReddishPiece> pieces = reddishPieces(shown, onScreen);
-    ASSERT_EQ(pieces.size(), 2u) << "the two boxes apart: " << describe(pieces);
+    std::vector<ReddishPiece> pieces;
+    printed.waitForDrawnFrameWhere("3d", selected, [&] {
+        const QImage shown = screenAsXwdReadsIt(&error);
+        pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen);
+        return pieces.size() == 2;
+    });
+    ASSERT_EQ(pieces.size(), 2u) << "the two boxes apart: " << describe(pieces) << error.toStdString();
     const ReddishPiece &mirrored = pieces.front(), &turned = pieces.back();
     EXPECT_GT(mirrored.left, onScreen.left() + 2) << "both in the view: " << describe(pieces);
     EXPECT_LT(turned.right, onScreen.right() - 2) << "both in the view: " << describe(pieces);

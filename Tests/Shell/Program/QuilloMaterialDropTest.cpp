@@ -21,13 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace quillotest {
 namespace {
@@ -157,10 +155,13 @@ TEST(QuilloMaterialDrop, aPngDroppedOnAWallAsMaterialPaintsItsSideAndUndoesInOne
     ASSERT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
     printed.mark();
     ASSERT_NO_FATAL_FAILURE(dragXPointer(source, onWall));
-    // The program asks how the picture is to be taken; its third button is "As material".
+    // The program asks how the picture is to be taken; its third button is "As material". The
+    // question is printed once the toolkit has laid it out, which may be before X shows it: the
+    // click waits for its window.
+    XWindowFrame question;
+    ASSERT_TRUE(findXWindow("How do you want to import picture?", 20000, question)) << printed.all().toStdString();
     const QRect asMaterial = printed.rect("dialog/alertbutton2");
     ASSERT_FALSE(asMaterial.isEmpty()) << printed.all().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(clickXPointer(asMaterial.center().x(), asMaterial.center().y()));
     QString peerSaid;
     EXPECT_TRUE(QTest::qWaitFor(

@@ -128,9 +128,12 @@ protected:
         return addWallTo(m_storey, from, to, thickness);
     }
     void refresh() { refreshWindow(m_controller, m_view); }
-    // Lets the clipboard readers and their continuations run until `done`.
-    static bool settle(const std::function<bool()>& done) {
-        const bool reached = QTest::qWaitFor(done, 5000);
+    // Lets the clipboard readers and their continuations run until `done` and the paste's undo
+    // group has closed: a paste of files runs as an activity whose group closes on a later turn of
+    // the main queue than its last insertion, so the step is not titled before then.
+    bool settle(const std::function<bool()>& done) const {
+        const bool reached =
+            QTest::qWaitFor([&] { return done() && m_document->undoStack()->groupingLevel() == 0; }, 5000);
         QTest::qWait(50);
         return reached;
     }
