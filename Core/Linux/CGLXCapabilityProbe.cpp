@@ -123,8 +123,9 @@ bool CGLXCapabilityProbe::probe(CXGraphicsCapabilities& capabilities) {
                 auto query = reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
                     glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
                 unsigned accelerated = 0, videoMemory = 0;
-                if (query && query(GLX_RENDERER_ACCELERATED_MESA, &accelerated) && accelerated &&
-                    query(GLX_RENDERER_VIDEO_MEMORY_MESA, &videoMemory) && videoMemory > 0) {
+                const bool told = query && query(GLX_RENDERER_ACCELERATED_MESA, &accelerated);
+                capabilities.softwareRenderer = told && !accelerated;
+                if (told && accelerated && query(GLX_RENDERER_VIDEO_MEMORY_MESA, &videoMemory) && videoMemory > 0) {
                     capabilities.videoMemoryMB = videoMemory;
                     const int samples = readPositive(GL_MAX_SAMPLES);
                     capabilities.maxSamples = samples;

@@ -19,6 +19,10 @@ TEST(CGLXCapabilityProbe, readsTheLimitsOfTheXServersGLAndLeavesNoContextCurrent
     EXPECT_FALSE(capabilities.vendor.empty());
     EXPECT_GE(capabilities.maxTextureSize, 1024);
     EXPECT_GE(capabilities.maxCubeMapSize, 512);
+    // The test's X server renders with Mesa's software rasterizer, which says so.
+    if (capabilities.renderer.find("llvmpipe") != std::string::npos) {
+        EXPECT_TRUE(capabilities.softwareRenderer) << capabilities.renderer;
+    }
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
 }
 

@@ -266,7 +266,12 @@ void CSettings::getOpenGLInfo(bool buildChanged) {
         m_retina = found.highResolutionScreen;
         if (found.videoMemoryMB > 0)
             m_videoMemoryMB = found.videoMemoryMB;
-        if (found.maxSamples > 0)
+        // The software rasterizer's multisampled window buffers overrun its own heap when the
+        // window is resized on a busy machine, and four samples are four times its work: it draws
+        // without multisampling.
+        if (found.softwareRenderer)
+            m_maxSamples = 0;
+        else if (found.maxSamples > 0)
             m_maxSamples = found.maxSamples;
         if (m_videoMemoryMB <= 95) {
             m_ReflectionTextureSize = 128;

@@ -18,6 +18,8 @@ struct CXGraphicsCapabilities {
     int maxRenderbufferSize = 0;
     int maxCubeMapSize = 0;
     bool highResolutionScreen = false;
+    // The driver says it rasterizes on the processor.
+    bool softwareRenderer = false;
 };
 
 // Asks the graphics system for its capabilities without disturbing the caller's render context.

@@ -188,6 +188,21 @@ TEST_F(CSettingsTest, settersKeepInvalidValuesOut) {
     EXPECT_FALSE(settings->APGetLastFlyLookAround3DTool());
 }
 
+// A card draws with the samples stored, up to what it can do; the software rasterizer draws with
+// none, whatever was stored, as its multisampled buffers overrun its heap on a resize.
+TEST_F(CSettingsTest, multisamplingFollowsTheCardAndTheSoftwareRasterizerHasNone) {
+    CXSettings::setIntValueForKey(4, "APFSAASamples");
+    EXPECT_EQ(start()->getFSAASamples(), 4);
+    CXGraphicsCapabilities software = ordinaryCard();
+    software.softwareRenderer = true;
+    software.vendor = "Mesa";
+    software.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    const std::unique_ptr<CSettings> settings = start(software);
+    EXPECT_EQ(settings->getMaxSamples(), 0);
+    EXPECT_EQ(settings->getFSAASamples(), 0);
+    EXPECT_EQ(CXSettings::getIntValueForKey("APFSAASamples", -7), 4) << "the user's choice is kept for a card";
+}
+
 TEST_F(CSettingsTest, aShadowMapLightCountOfZeroIsWrittenAsEightOnlyWhileShadowMapsAreOnAndSupported) {
     struct Case {
         bool useShadowMaps;
