@@ -99,13 +99,15 @@ Saved saveAndRead(const std::string& path) {
 }
 
 // Pixels of the shipped brick (red well above green and blue) within the screen frame, every other one.
+// The selected wall's outline is yellow, red well above blue too, but with its green far above its
+// blue; drawn without multisampling its lines are whole pixels of that colour.
 int redPixels(const QRect& frame) {
     const QImage shown = screenIn(frame);
     int red = 0;
     for (int y = 0; y < shown.height(); y += 2)
         for (int x = 0; x < shown.width(); x += 2) {
             const QRgb p = shown.pixel(x, y);
-            red += qRed(p) > qGreen(p) + 35 && qRed(p) > qBlue(p) + 35;
+            red += qRed(p) > qGreen(p) + 35 && qRed(p) > qBlue(p) + 35 && qGreen(p) < qBlue(p) + 60;
         }
     return red;
 }
