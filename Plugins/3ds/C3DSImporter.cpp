@@ -180,15 +180,26 @@ bool flipsOf(const CPlacement& placement) {
 
 C3DSImporter::C3DSImporter(std::string path, bool importBackFaces, MESH_MERGE_MODE mergeMode, bool mergeSubmeshes)
     : m_path(std::move(path)), m_mergeMode(mergeMode), m_importBackFaces(importBackFaces),
-      m_mergeSubmeshes(mergeSubmeshes) {
-    m_file = loadFile(m_path);
+      m_mergeSubmeshes(mergeSubmeshes) {}
+
+const std::shared_ptr<Lib3dsFile>& C3DSImporter::file(const std::function<bool()>& stop) const {
+    if (m_fileRead)
+        return m_file;
+    m_fileRead = true;
+    m_file = loadFile(m_path, stop, &m_readFailure);
     if (!m_file) {
         CXLogMessage(0, "%s, can't open", m_path.c_str());
-        return;
+        return m_file;
     }
     for (const Lib3dsMaterial* material = m_file->materials; material; material = material->next)
         if (material->texture1_map.name[0] != '\0')
-            m_texturePathList.push_back(nameOf(material->texture1_map.name, sizeof material->texture1_map.name));
+            m_textureNames.push_back(nameOf(material->texture1_map.name, sizeof material->texture1_map.name));
+    return m_file;
+}
+
+std::vector<std::string> C3DSImporter::getTexturePathList() const {
+    file();
+    return m_textureNames;
 }
 
 C3DSImporter::~C3DSImporter() = default;
@@ -199,8 +210,10 @@ std::shared_ptr<CBaseImporter> C3DSImporter::create(const std::string& path, con
 }
 
 CObjPointer<CProduct> C3DSImporter::importNative(CSpatialStructure* target, CBaseImporterExtras&) {
-    if (!m_file || !target) {
-        CXLogMessage(0, "%s, can't open", m_path.c_str());
+    if (!target)
+        return nullptr;
+    if (!file([this] { return updateProgress(0); })) {
+        setFailureReason(m_readFailure);
         return nullptr;
     }
     const ImportScope scope;

@@ -7,6 +7,7 @@
 #include <OgreMatrix4.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,13 +55,18 @@ public:
     // The root product, or null: a file that could not be read, a cancel, a file without anything
     // to show. `extras` is left as it was.
     CObjPointer<CProduct> importNative(CSpatialStructure* target, CBaseImporterExtras& extras) override;
-    bool needTextureFiles() const override { return !m_texturePathList.empty(); }
+    bool needTextureFiles() const override { return !getTexturePathList().empty(); }
+    // The names of the file's texture maps; reads the file when it was not read yet.
+    std::vector<std::string> getTexturePathList() const override;
 
     // The parsed file, or null when it cannot be read, is too large, is damaged (the parser
     // stopped, read past its end or went round in circles) or holds what the conversion cannot
     // take: face corners past the vertex list, mesh matrices that are not finite or cannot be
-    // inverted, nodes nested deeper than kMaxNodeDepth.
-    static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path);
+    // inverted, nodes nested deeper than kMaxNodeDepth. `stop` is asked while the reader program
+    // reads; true ends it and the file is not read. When the reader program gave no answer (it
+    // could not start, took too long, died or was stopped), `failure` says so.
+    static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path, const std::function<bool()>& stop = {},
+                                                std::string* failure = nullptr);
     // Whether the parser takes the bytes whole, parsed in this process: the reader program's part
     // of loadFile, which the parser's state does not survive. The file is not freed.
     static bool parsesWhole(const void* data, size_t size);
@@ -143,8 +149,16 @@ private:
     bool reportProgress(ImportData& data);
     static unsigned short progressPercent(const ImportData& data);
 
+    // The parsed file, read once on first need. An import reads it with the progress asked, so
+    // that the window's loop turns while the reader program reads and Cancel ends it; the
+    // importer is made before its progress is set up, so the file is not read when it is made.
+    const std::shared_ptr<Lib3dsFile>& file(const std::function<bool()>& stop = {}) const;
+
     std::string m_path;
-    std::shared_ptr<Lib3dsFile> m_file;
+    mutable bool m_fileRead = false;
+    mutable std::shared_ptr<Lib3dsFile> m_file;
+    mutable std::vector<std::string> m_textureNames;
+    mutable std::string m_readFailure;
     MESH_MERGE_MODE m_mergeMode = 0;
     bool m_importBackFaces = false;
     bool m_mergeSubmeshes = false;

@@ -270,16 +270,20 @@ uint64_t operationsBudget(size_t size) { return 16 * uint64_t(size) + 4096; }
 // failed read leaves open, until, some damaged files later, it writes past its end. So a file is
 // first parsed by the reader program, which ends with the result; only a file the reader took
 // whole is parsed here, where every parse then ends as it began.
-bool parsesWholeApart(const std::vector<unsigned char>& bytes) {
+bool parsesWholeApart(const std::vector<unsigned char>& bytes, const std::function<bool()>& stop,
+                      std::string* failure) {
     CChildProcessCall::Request request;
+    request.stop = stop;
     request.program = CChildProcessCall::readerProgram();
     request.arguments = CChildProcessCall::readerArguments({"3ds"});
     request.input = bytes.data();
     request.inputSize = bytes.size();
     const CChildProcessCall::Result result = CChildProcessCall::run(request);
     if (!result.answered()) {
-        CXLogMessage(0, "C3DSImporter: %s",
-                     CChildProcessCall::describeFailure(result, "The 3D Studio reader", request).c_str());
+        const std::string described = CChildProcessCall::describeFailure(result, "The 3D Studio reader", request);
+        CXLogMessage(0, "C3DSImporter: %s", described.c_str());
+        if (failure)
+            *failure = described;
         return false;
     }
     return result.answer == "1";
@@ -295,7 +299,8 @@ bool C3DSImporter::parsesWhole(const void* data, size_t size) {
     return file && parse(stream, file);
 }
 
-std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
+std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path, const std::function<bool()>& stop,
+                                                std::string* failure) {
     MemoryStream stream;
     if (!readWholeFile(path, stream.bytes) || stream.bytes.size() < 6)
         return nullptr;
@@ -304,7 +309,7 @@ std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
     if (whole < 6 || whole > stream.bytes.size() || !faceMaterialsFit(stream.bytes, 0, whole, 0, 0))
         return nullptr;
     stream.budget = operationsBudget(stream.bytes.size());
-    if (!parsesWholeApart(stream.bytes))
+    if (!parsesWholeApart(stream.bytes, stop, failure))
         return nullptr;
     Lib3dsFile* file = lib3ds_file_new();
     if (!file)

@@ -557,6 +557,36 @@ TEST_F(ThreeDSImport, nodesNestedBeyondTheBoundAreRefusedAndWithinItImportWhole)
     EXPECT_EQ(pieces.size(), C3DSImporter::kMaxNodeDepth);
 }
 
+// Making the importer reads nothing: the window makes it before it sets up its progress. The file
+// is read by the import, which asks for the progress while the reader program runs (the window's
+// loop turns and its Cancel is heard), and a Cancel then ends the reader and says so.
+TEST_F(ThreeDSImport, theReaderRunsDuringTheImportAndItsCancelEndsTheReader) {
+    const auto readerRunning = [] {
+        std::ifstream children("/proc/thread-self/children");
+        return children.peek() != std::ifstream::traits_type::eof();
+    };
+    C3DSImporter importer((kModels / "drop.3ds").string(), false, 2, false);
+    int askedWhileReading = 0;
+    importer.setUpdateProps(
+        [&](void*, unsigned short) {
+            if (!readerRunning())
+                return false;
+            ++askedWhileReading;
+            return true;
+        },
+        nullptr);
+    zelkcore::CBaseImporterExtras extras;
+    EXPECT_FALSE(importer.importNative(structure, extras));
+    EXPECT_EQ(askedWhileReading, 1);
+    EXPECT_EQ(importer.getFailureReason(), "The 3D Studio reader was stopped.");
+    EXPECT_FALSE(readerRunning());
+    EXPECT_TRUE(structure->getProducts().empty());
+
+    // Uncancelled, the same file imports.
+    C3DSImporter again((kModels / "drop.3ds").string(), false, 2, false);
+    EXPECT_TRUE(again.importNative(structure, extras));
+}
+
 TEST_F(ThreeDSImport, nodesThatFlattenSpaceOrTurnAboutNoAxisImportAsUnscaledAndUnturned) {
     TemporaryFolder folder;
     const struct {
