@@ -244,6 +244,9 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     ASSERT_TRUE(dragXPointer(sofa.x(), sofa.y(), sofaAt.x(), sofaAt.y(), 30));
     ASSERT_TRUE(waitFor([&] { return screenIn(sofaArea) != beforeSofa; })) << "the sofa is drawn where it was dropped";
     const QPoint onGrid = centreOn(window, frames.cells.begin()->second);
+    const QRect grid = frames.grid.translated(window.x, window.y);
+    const XWindowFrame gridFrame{grid.x(), grid.y(), grid.width(), grid.height()};
+    const QPoint selectedBefore = middleOfColour(gridFrame, selectedColour);
     ASSERT_TRUE(playInWindow(kTitle, {{"Alt_L", true, 200}}, 10000));
     ASSERT_TRUE(pressXPointer(sofaAt.x(), sofaAt.y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -259,13 +262,23 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
                               {"y", true, 30}, {"y", false, 30}, {"space", true, 30}, {"space", false, 30},
                               {"Shift_L", true, 30}, {"s", true, 30}, {"s", false, 30}, {"Shift_L", false, 30},
                               {"o", true, 30}, {"o", false, 30}, {"f", true, 30}, {"f", false, 30},
-                              {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 1500}},
+                              {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 30}},
                              10000));
-    // The new object is selected and shown: a double click on it opens its dialog, where a
-    // sibling's name is refused with the alert.
-    const QRect grid = frames.grid.translated(window.x, window.y);
-    const QPoint mySofa = middleOfColour({grid.x(), grid.y(), grid.width(), grid.height()}, selectedColour);
+    // The new object is selected and shown: once the dialog has gone, the selection stands on
+    // another cell than before and stays there while the grid fills in its preview.
+    QPoint mySofa;
+    int sameTimes = 0;
+    EXPECT_TRUE(waitFor([&] {
+        XWindowFrame open;
+        if (findXWindow("Library Object", 0, open))
+            return false;
+        const QPoint shown = middleOfColour(gridFrame, selectedColour);
+        sameTimes = !shown.isNull() && shown != selectedBefore && shown == mySofa ? sameTimes + 1 : 0;
+        mySofa = shown;
+        return sameTimes >= 3;
+    })) << "no newly selected cell";
     ASSERT_FALSE(mySofa.isNull()) << "no selected cell";
+    // A double click on it opens its dialog, where a sibling's name is refused with the alert.
     ASSERT_TRUE(doubleClickXPointer(mySofa.x(), mySofa.y()));
     ASSERT_TRUE(findXWindow("Library Object", 10000, dialog)) << "no dialog for My Sofa";
     ASSERT_TRUE(playInWindow("Library Object",
