@@ -1,5 +1,6 @@
 #include "Core/View3D/CWalkman.h"
 
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
@@ -9,10 +10,14 @@
 #include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/View3D/CLine3D.h"
+#include "Core/View3D/CRenderingParameters.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/E3DViewDrawingState.h"
 #include "Core/View3D/EnvRemap.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -465,6 +470,20 @@ protected:
         return pixels;
     }
 
+    // Opens a shipped template as a document is opened, in place of the open site.
+    void openShippedTemplate(const std::string& name) {
+        const std::string path =
+            CXSettings::getApplicationResourcesPath() + "/Content/Content.bundle/Templates/" + name + ".qlzd";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        CObjPointer<CRootSerializer> reader = CZippedXmlSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        reader->readDocumentResources(path);
+        project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+        ASSERT_TRUE(project->loadDocument(*reader));
+        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+        project->update(false, true, {});
+    }
+
     std::unique_ptr<CProject> project;
 };
 
@@ -542,19 +561,46 @@ TEST_F(PanoramaOverLawn, theLawnRunsAcrossEveryFaceBorderWithoutAStep) {
 TEST_F(PanoramaOverLawn, theLawnOfAShippedHouseRunsAcrossEveryFaceBorderWithoutAStep) {
     for (const char* name : {"Houses/01_Cottage", "Houses/02_Family House"}) {
         SCOPED_TRACE(name);
-        const std::string path =
-            CXSettings::getApplicationResourcesPath() + "/Content/Content.bundle/Templates/" + name + ".qlzd";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        CObjPointer<CRootSerializer> reader = CZippedXmlSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+        ASSERT_NO_FATAL_FAILURE(openShippedTemplate(name));
         // Far enough out that the house stands above the band of lawn that is compared.
         constexpr unsigned w = 256;
         expectLawnWithoutStepAtFaceBorders(panorama(Ogre::Vector3(-15, -15, 1.6f), 0.8f, w), w, w / 2);
     }
+}
+
+// Pictures never show the editing marks of the view: a house whose walls are all selected has
+// their outlines in the main view's mask but not one of their yellow pixels in a picture.
+TEST_F(PanoramaOverLawn, aPictureOfAHouseWithItsWallsSelectedShowsNoSelectionBox) {
+    ASSERT_NO_FATAL_FAILURE(openShippedTemplate("Houses/01_Cottage"));
+    std::vector<CObjPointer<CProduct>> walls;
+    for (const auto& product : project->getCurrentBuildingStorey()->getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            walls.push_back(product);
+    ASSERT_FALSE(walls.empty());
+    CSelection& selection = *project->getSelection();
+    selection.setSelectedProducts(walls);
+    project->update(false, true, {});
+    const CLine3D* box = selection.getSelectionBox(walls.front().get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->getVisibilityFlags() &
+                  CRenderingParameters(project.get(), E3DVDS_MainView, false, false).getVisibilityBits(),
+              0u)
+        << "the main view shows it";
+
+    CWalkman walkman(project.get(), false);
+    ASSERT_TRUE(walkman.setCamera(Ogre::Vector3(-6, -6, 1.6f), Ogre::Quaternion(Ogre::Radian(0.7f), Ogre::Vector3::UNIT_Z),
+                                  AdditionalCameraParameters(), false));
+    constexpr unsigned w = 256, h = 192;
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGR, w, h, 1.0f, 0x10, EWF_None, nullptr));
+    size_t yellow = 0, brick = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        const int b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
+        yellow += r > 200 && g > 170 && b < 100;
+        brick += r > g + 40 && r > b + 40;
+    }
+    EXPECT_GT(brick, size_t(w * h / 20)) << "the house is in the picture";
+    EXPECT_EQ(yellow, 0u);
 }
 
 } // namespace
