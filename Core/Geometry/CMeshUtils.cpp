@@ -231,7 +231,7 @@ void CMeshUtils::fixBoundBoxSizesToMinIfLess(Ogre::AxisAlignedBox& box, float mi
     box.merge(centre - half);
 }
 
-void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path) {
+void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path, EStoredMeshFormat format) {
     if (!mesh)
         return;
     // The finished file only ever replaces the old one whole. The mesh is written plain first and
@@ -250,7 +250,10 @@ void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path
                 OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot open " + plain,
                             "CMeshUtils::storeMeshToPath");
             Ogre::MeshSerializer serializer;
-            serializer.exportMesh(mesh, fileStream, Ogre::MESH_VERSION_1_8, Ogre::Serializer::ENDIAN_NATIVE);
+            serializer.exportMesh(mesh, fileStream,
+                                  format == EStoredMeshFormat::Current ? Ogre::MESH_VERSION_LATEST
+                                                                       : Ogre::MESH_VERSION_1_8,
+                                  Ogre::Serializer::ENDIAN_NATIVE);
             fileStream->close();
         }
         const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(plain.c_str());

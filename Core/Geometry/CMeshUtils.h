@@ -59,10 +59,16 @@ public:
 
     // --- Storing ---
 
+    // The engine mesh format a stored file is written in: the program's own stores keep the
+    // engine's 1.8 format; shipped content is written in the engine's current one, which the
+    // engine reads without warning that the file is old.
+    enum class EStoredMeshFormat { Version1_8, Current };
+
     // Writes the mesh as a gzip-compressed engine mesh file. The file is written beside the path
     // and renamed into place, so a failed write leaves whatever was there before; engine
     // exceptions pass to the caller.
-    static void storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path);
+    static void storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path,
+                                EStoredMeshFormat format = EStoredMeshFormat::Version1_8);
     // Writes the mesh below the temporary meshes folder under the name (plus the suffix) and
     // replaces it by an identical file already among the user's meshes. A name with a path
     // separator, or one that is "." or "..", is refused. True when a file exists at the final

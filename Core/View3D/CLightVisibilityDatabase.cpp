@@ -410,8 +410,14 @@ bool CLightVisibilityDatabase::findLightVisibility(const Ogre::Camera* camera, c
     });
     if (visible)
         return true;
-    // Casters that no room holds (outside every building) meet in open space.
-    if (!roomsHold) {
+    // Casters that no room holds meet in open space, and so do two that stand outside every
+    // building whatever either reaches inside one: the sun, which comes into the rooms through
+    // their windows, still lights the lawn behind a camera that looks away from the house.
+    const auto outside = [this](const Ogre::MovableObject* caster) {
+        const auto trace = m_traces.find(caster);
+        return trace != m_traces.end() && !trace->second.building;
+    };
+    if (!roomsHold || (outside(camera) && outside(light))) {
         const auto seen = m_volumes.find(camera), lit = m_volumes.find(light);
         return seen != m_volumes.end() && lit != m_volumes.end() && seen->second && lit->second &&
                volumesIntersect(*seen->second, *lit->second);

@@ -3,7 +3,9 @@
 // and a second start writes nothing.
 #include "Core/Library/CLibraryOrganizer.h"
 
+#include <OgreLogManager.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSubMesh.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
@@ -293,6 +296,43 @@ TEST(ShippedLibrary, piecesDrawTheOutlineOfTheirTopViewInThePlan) {
         }
         storey->removeProduct(piece.get());
     }
+}
+
+// The reductions shipped beside the heavier meshes are in the engine's current mesh format: the
+// engine reads them, each as the reduced level of its mesh, without warning that a file is old.
+TEST(ShippedLibrary, theShippedReductionsAreInTheEnginesCurrentMeshFormat) {
+    FreshUserDefaults defaults;
+    CGlobals globals;
+    ASSERT_TRUE(globals.init(false)) << "see " << zelkcore::CXSettings::getApplicationDataPath() << "/QuilloOgre.log";
+    struct OldFormatWarnings : Ogre::LogListener {
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                           bool&) override {
+            if (message.find("old format") != Ogre::String::npos)
+                heard.push_back(message);
+        }
+        std::vector<std::string> heard;
+    } warnings;
+    Ogre::Log* log = Ogre::LogManager::getSingleton().getDefaultLog();
+    ASSERT_NE(log, nullptr);
+    log->addListener(&warnings);
+    const Ogre::StringVectorPtr names =
+        Ogre::ResourceGroupManager::getSingleton().findResourceNames(CGlobals::getContentGroupName(), "*.mesh.lod");
+    ASSERT_TRUE(names && !names->empty()) << "the bundle ships reductions";
+    for (const std::string& name : *names) {
+        SCOPED_TRACE(name);
+        Ogre::DataStreamPtr data = zelkcore::LodMeshLoader::loadAndUngzipMeshData(name, CGlobals::getContentGroupName());
+        ASSERT_TRUE(data);
+        unsigned short chunk = 0;
+        data->read(&chunk, 2);
+        EXPECT_EQ(data->getLine(true), "[MeshSerializer_v1.100]");
+        const Ogre::MeshPtr whole = zelkcore::CRepresentItem3D::loadMesh(name.substr(0, name.size() - 4), 0);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(zelkcore::LodMeshLoader::reducedLevelName(whole.get()), name) << "drawn while small";
+        Ogre::MeshManager::getSingleton().remove(name, CGlobals::getContentGroupName());
+        Ogre::MeshManager::getSingleton().remove(whole);
+    }
+    log->removeListener(&warnings);
+    EXPECT_TRUE(warnings.heard.empty()) << warnings.heard.front();
 }
 
 } // namespace

@@ -422,6 +422,7 @@ TEST_F(RoomVisibility, aLightGoesUpAStoreyOnlyThroughAnOpenSlabOpeningOrAnOpenSl
 
 // The sun straight over the two rooms, their door closed and the window hidden: it reaches a room
 // from above only where no ceiling covers it.
+
 TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly) {
     TwoRooms f;
     f.window->setVisible(false);
@@ -933,6 +934,52 @@ TEST_F(RoomVisibilityIn3D, openingsFillingsMouldingsAndRoomSlabsAnswerByTheRooms
     southFloor->setRoomHintForSide(0, ERH_Ambiguous);
     EXPECT_TRUE(database->isProductVisibleToCaster(southFloor.get(), lamp)) << "a floor over several regions";
     f.ground->removeProduct(southFloor.get());
+    Ogre::Root::getSingleton().destroySceneManager(scene);
+}
+
+// Seen from the garden, the sun lights whatever the camera looks at: also where the camera's view
+// meets neither the house nor its rooms, which the sun reaches through the window; the lamp shut
+// in the north room stays out of every such view.
+TEST_F(RoomVisibilityIn3D, theSunReachesACameraOutsideWhereverItLooksAndALampShutInARoomDoesNot) {
+    TwoRooms f;
+    CLightVisibilityDatabase* database = f.project->getLVDB();
+    ASSERT_NE(database, nullptr);
+    f.openDoor(*f.door, false);
+    Ogre::SceneManager* scene = Ogre::Root::getSingleton().createSceneManager();
+    Ogre::Light* sun = scene->createLight("sun");
+    sun->setType(Ogre::Light::LT_DIRECTIONAL);
+    // From the south, high up: through the window into the south room.
+    Ogre::SceneNode* sky = scene->getRootSceneNode()->createChildSceneNode();
+    sky->setDirection(Ogre::Vector3(0, 1, -1).normalisedCopy(), Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    sky->attachObject(sun);
+    Ogre::Light* lamp = scene->createLight("north lamp");
+    scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(2, 6, 1.5f))->attachObject(lamp);
+    Ogre::Camera* camera = scene->createCamera("garden camera");
+    camera->setNearClipDistance(0.1f);
+    camera->setFarClipDistance(100.0f);
+    camera->setAspectRatio(1.0f);
+    camera->setFOVy(Ogre::Degree(90));
+    Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(2, -6, 1.6f));
+    eye->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    eye->attachObject(camera);
+    // The house is seen or not by its box in 3D.
+    f.project->updateInvalid3DRepresentations();
+    database->updateIfRequired(false);
+    ASSERT_TRUE(database->areRoomsValid());
+    const struct {
+        const char* name;
+        Ogre::Vector3 lookAt;
+    } cases[] = {{"at the house", {2, 2, 1.6f}}, {"away from the house", {2, -20, 1.6f}}, {"along it", {20, -6, 1.6f}}};
+    for (const auto& c : cases) {
+        eye->lookAt(c.lookAt, Ogre::Node::TS_WORLD);
+        scene->getRootSceneNode()->_update(true, false);
+        database->invalidateAllVisibilityVolumes();
+        database->buildVisibilityVolumesForCaster(camera, nullptr);
+        ASSERT_TRUE(database->hasVolumesForCaster(camera)) << c.name;
+        EXPECT_TRUE(database->isLightVisible(camera, sun)) << c.name;
+        EXPECT_FALSE(database->isLightVisible(camera, lamp)) << c.name;
+        EXPECT_GT(f.volumesIn(f.southRoom, *sun), 0u) << c.name << ": the sun comes in through the window";
+    }
     Ogre::Root::getSingleton().destroySceneManager(scene);
 }
 

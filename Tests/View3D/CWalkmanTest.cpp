@@ -1,15 +1,23 @@
 #include "Core/View3D/CWalkman.h"
 
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/CXVideoFrame.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/View3D/CLine3D.h"
+#include "Core/View3D/CRenderingParameters.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/E3DViewDrawingState.h"
 #include "Core/View3D/EnvRemap.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -447,13 +455,90 @@ protected:
     }
     void TearDown() override { project.reset(); }
 
+    // A panorama of w by 2w pixels from eye height at `where`, heading `heading` radians left of +X.
+    std::vector<unsigned char> panorama(const Ogre::Vector3& where, float heading, unsigned w, unsigned targetSide = 0) {
+        project->update(false, true, {});
+        CWalkman walkman(project.get(), true);
+        EXPECT_TRUE(walkman.setCamera(where, Ogre::Quaternion(Ogre::Radian(heading), Ogre::Vector3::UNIT_Z),
+                                      AdditionalCameraParameters(), false));
+        if (targetSide)
+            walkman.setRenderTargetSideLimits(1, targetSide);
+        std::vector<unsigned char> pixels, faces;
+        EnvRemap remap;
+        EXPECT_TRUE(walkman.createRawPixelsScreenshot360(pixels, faces, remap, Ogre::PF_BYTE_BGR, w, w / 2, 0x10,
+                                                         EWF_None, nullptr, true));
+        return pixels;
+    }
+
+    // Opens a shipped template as a document is opened, in place of the open site.
+    void openShippedTemplate(const std::string& name) {
+        const std::string path =
+            CXSettings::getApplicationResourcesPath() + "/Content/Content.bundle/Templates/" + name + ".qlzd";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        CObjPointer<CRootSerializer> reader = CZippedXmlSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        reader->readDocumentResources(path);
+        project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+        ASSERT_TRUE(project->loadDocument(*reader));
+        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+        project->update(false, true, {});
+    }
+
     std::unique_ptr<CProject> project;
 };
 
-// The cube faces of a panorama meet without an edge: across each face border the lawn changes no
-// more than it does from pixel to pixel within a face, both between the faces round the horizon and
-// where the face below meets them, whether a face is drawn at once or in tiles, with shadow maps
-// or with stencil shadows (which draw the lawn's texture in a stage of its own, after its light).
+// Across each face border of a BGR panorama of w by h pixels the lawn changes no more than it does
+// from pixel to pixel within a face, both between the faces round the horizon and where the face
+// below meets them.
+void expectLawnWithoutStepAtFaceBorders(const std::vector<unsigned char>& pixels, unsigned w, unsigned h) {
+    ASSERT_EQ(pixels.size(), size_t(w) * h * 3);
+    // The mean of each channel over a block of pixels.
+    auto mean = [&](unsigned x0, unsigned x1, unsigned y0, unsigned y1, int channel) {
+        double sum = 0.0;
+        for (unsigned y = y0; y < y1; ++y)
+            for (unsigned x = x0; x < x1; ++x)
+                sum += pixels[(size_t(y) * w + x) * 3 + size_t(channel)];
+        return sum / double((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_GT(mean(0, w, h / 2 + 8, h, 1), mean(0, w, h / 2 + 8, h, 2) + 20.0) << "the lower half is lawn";
+    // Round the horizon: columns of the band between the horizon and the face below. The borders
+    // lie at a pixel edge, an eighth of the width apart from the centre of each face.
+    const unsigned top = h / 2 + h / 16, bottom = 3 * h / 4 - h / 16;
+    for (int channel = 0; channel < 3; ++channel) {
+        std::vector<double> column(w);
+        for (unsigned x = 0; x < w; ++x)
+            column[x] = mean(x, x + 1, top, bottom, channel);
+        double within = 0.0, across = 0.0;
+        for (unsigned x = 1; x < w; ++x) {
+            const double step = std::fabs(column[x] - column[x - 1]);
+            double& largest = (x % (w / 4)) == w / 8 ? across : within;
+            largest = std::max(largest, step);
+        }
+        EXPECT_LE(across, within + 2.0) << "channel " << channel;
+    }
+    // Below: at the centre of each side face the face below begins 45 degrees down, a pixel edge
+    // at three quarters of the height; a row's mean is taken over 16 columns round it.
+    for (unsigned centre = 0; centre < w; centre += w / 4) {
+        for (int channel = 0; channel < 3; ++channel) {
+            auto row = [&](unsigned y) {
+                double sum = 0.0;
+                for (unsigned k = 0; k < 16; ++k)
+                    sum += pixels[(size_t(y) * w + (centre + w - 8 + k) % w) * 3 + size_t(channel)];
+                return sum / 16.0;
+            };
+            double within = 0.0;
+            for (unsigned y = h / 2 + 4; y + 1 < h - 4; ++y)
+                if (y + 1 != 3 * h / 4)
+                    within = std::max(within, std::fabs(row(y + 1) - row(y)));
+            const double across = std::fabs(row(3 * h / 4) - row(3 * h / 4 - 1));
+            EXPECT_LE(across, within + 2.0) << "below the face at column " << centre << ", channel " << channel;
+        }
+    }
+}
+
+// The cube faces of a panorama meet without an edge, whether a face is drawn at once or in tiles,
+// with shadow maps or with stencil shadows (which draw the lawn's texture in a stage of its own,
+// after its light).
 TEST_F(PanoramaOverLawn, theLawnRunsAcrossEveryFaceBorderWithoutAStep) {
     struct Case {
         const char* name;
@@ -462,64 +547,60 @@ TEST_F(PanoramaOverLawn, theLawnRunsAcrossEveryFaceBorderWithoutAStep) {
     };
     const Case cases[] = {
         {"one render per face", 0, true}, {"faces drawn in tiles", 24, true}, {"under stencil shadows", 0, false}};
-    constexpr unsigned w = 256, h = 128;
+    constexpr unsigned w = 256;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project->switchShadowTechnique(c.shadowMaps);
-        project->update(false, true, {});
-        CWalkman walkman(project.get(), true);
-        ASSERT_TRUE(walkman.setCamera(Ogre::Vector3(0, 0, 1.6f),
-                                      Ogre::Quaternion(Ogre::Radian(0.4f), Ogre::Vector3::UNIT_Z),
-                                      AdditionalCameraParameters(), false));
-        if (c.targetSide)
-            walkman.setRenderTargetSideLimits(1, c.targetSide);
-        std::vector<unsigned char> pixels, faces;
-        EnvRemap remap;
-        ASSERT_TRUE(walkman.createRawPixelsScreenshot360(pixels, faces, remap, Ogre::PF_BYTE_BGR, w, h, 0x10, EWF_None,
-                                                         nullptr, true));
-        // The mean of each channel over a block of pixels.
-        auto mean = [&](unsigned x0, unsigned x1, unsigned y0, unsigned y1, int channel) {
-            double sum = 0.0;
-            for (unsigned y = y0; y < y1; ++y)
-                for (unsigned x = x0; x < x1; ++x)
-                    sum += pixels[(size_t(y) * w + x) * 3 + size_t(channel)];
-            return sum / double((x1 - x0) * (y1 - y0));
-        };
-        EXPECT_GT(mean(0, w, h / 2 + 8, h, 1), mean(0, w, h / 2 + 8, h, 2) + 20.0) << "the lower half is lawn";
-        // Round the horizon: columns of the band between the horizon and the face below. The
-        // borders lie at a pixel edge, an eighth of the width apart from the centre of each face.
-        const unsigned top = h / 2 + h / 16, bottom = 3 * h / 4 - h / 16;
-        for (int channel = 0; channel < 3; ++channel) {
-            std::vector<double> column(w);
-            for (unsigned x = 0; x < w; ++x)
-                column[x] = mean(x, x + 1, top, bottom, channel);
-            double within = 0.0, across = 0.0;
-            for (unsigned x = 1; x < w; ++x) {
-                const double step = std::fabs(column[x] - column[x - 1]);
-                double& largest = (x % (w / 4)) == w / 8 ? across : within;
-                largest = std::max(largest, step);
-            }
-            EXPECT_LE(across, within + 2.0) << "channel " << channel;
-        }
-        // Below: at the centre of each side face the face below begins 45 degrees down, a pixel
-        // edge at three quarters of the height; a row's mean is taken over 16 columns round it.
-        for (unsigned centre = 0; centre < w; centre += w / 4) {
-            for (int channel = 0; channel < 3; ++channel) {
-                auto row = [&](unsigned y) {
-                    double sum = 0.0;
-                    for (unsigned k = 0; k < 16; ++k)
-                        sum += pixels[(size_t(y) * w + (centre + w - 8 + k) % w) * 3 + size_t(channel)];
-                    return sum / 16.0;
-                };
-                double within = 0.0;
-                for (unsigned y = h / 2 + 4; y + 1 < h - 4; ++y)
-                    if (y + 1 != 3 * h / 4)
-                        within = std::max(within, std::fabs(row(y + 1) - row(y)));
-                const double across = std::fabs(row(3 * h / 4) - row(3 * h / 4 - 1));
-                EXPECT_LE(across, within + 2.0) << "below the face at column " << centre << ", channel " << channel;
-            }
-        }
+        expectLawnWithoutStepAtFaceBorders(panorama(Ogre::Vector3(0, 0, 1.6f), 0.4f, w, c.targetSide), w, w / 2);
     }
+}
+
+// A shipped house seen from its garden under the default lighting: the faces that look away from
+// the house, whose view meets none of its rooms, see the sun that comes into the rooms through the
+// windows as well as the faces that look at it do.
+TEST_F(PanoramaOverLawn, theLawnOfAShippedHouseRunsAcrossEveryFaceBorderWithoutAStep) {
+    for (const char* name : {"Houses/01_Cottage", "Houses/02_Family House"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(openShippedTemplate(name));
+        // Far enough out that the house stands above the band of lawn that is compared.
+        constexpr unsigned w = 256;
+        expectLawnWithoutStepAtFaceBorders(panorama(Ogre::Vector3(-15, -15, 1.6f), 0.8f, w), w, w / 2);
+    }
+}
+
+// Pictures never show the editing marks of the view: a house whose walls are all selected has
+// their outlines in the main view's mask but not one of their yellow pixels in a picture.
+TEST_F(PanoramaOverLawn, aPictureOfAHouseWithItsWallsSelectedShowsNoSelectionBox) {
+    ASSERT_NO_FATAL_FAILURE(openShippedTemplate("Houses/01_Cottage"));
+    std::vector<CObjPointer<CProduct>> walls;
+    for (const auto& product : project->getCurrentBuildingStorey()->getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            walls.push_back(product);
+    ASSERT_FALSE(walls.empty());
+    CSelection& selection = *project->getSelection();
+    selection.setSelectedProducts(walls);
+    project->update(false, true, {});
+    const CLine3D* box = selection.getSelectionBox(walls.front().get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->getVisibilityFlags() &
+                  CRenderingParameters(project.get(), E3DVDS_MainView, false, false).getVisibilityBits(),
+              0u)
+        << "the main view shows it";
+
+    CWalkman walkman(project.get(), false);
+    ASSERT_TRUE(walkman.setCamera(Ogre::Vector3(-6, -6, 1.6f), Ogre::Quaternion(Ogre::Radian(0.7f), Ogre::Vector3::UNIT_Z),
+                                  AdditionalCameraParameters(), false));
+    constexpr unsigned w = 256, h = 192;
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGR, w, h, 1.0f, 0x10, EWF_None, nullptr));
+    size_t yellow = 0, brick = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        const int b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
+        yellow += r > 200 && g > 170 && b < 100;
+        brick += r > g + 40 && r > b + 40;
+    }
+    EXPECT_GT(brick, size_t(w * h / 20)) << "the house is in the picture";
+    EXPECT_EQ(yellow, 0u);
 }
 
 } // namespace

@@ -656,7 +656,8 @@ size_t triangleCount(const Ogre::Mesh& mesh) {
 // Writes the reduction that the 3D view draws for a piece small on screen beside its mesh, as the
 // library's loader would make it on first use, when the mesh is heavy enough to get one and the
 // reduction leaves out a tenth of its triangles at least (a copy of the whole would only cost):
-// true when it was written.
+// true when it was written. Shipped files are in the engine's current mesh format, which it reads
+// without a warning.
 bool writeReduction(const Ogre::MeshPtr& mesh, const fs::path& meshes) {
     Ogre::MeshPtr copy = mesh->clone(mesh->getName() + ".lod");
     Ogre::LodConfig config;
@@ -667,7 +668,8 @@ bool writeReduction(const Ogre::MeshPtr& mesh, const fs::path& meshes) {
         const size_t whole = triangleCount(*mesh), reduced = triangleCount(*copy);
         written = reduced * 10 <= whole * 9;
         if (written)
-            CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string());
+            CMeshUtils::storeMeshToPath(copy.get(), (meshes / (mesh->getName() + ".lod")).string(),
+                                        CMeshUtils::EStoredMeshFormat::Current);
         std::printf("%s: %zu of %zu triangles kept, %s\n", mesh->getName().c_str(), reduced, whole,
                     written ? "stored" : "not worth storing");
     }

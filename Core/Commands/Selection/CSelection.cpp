@@ -32,7 +32,9 @@ constexpr uint8_t kAllRoomSlabs = 0x4;
 constexpr uint8_t kAllOpenings = 0x8;
 constexpr uint8_t kAllFurniture = 0x10;
 
-// The selection box's light mask: the sun and moon (0x10000) never light it.
+// The selection box's light mask, so that the sun and moon (0x10000) never light it, and its
+// visibility flags: only a view that shows editing marks has this bit in its mask, never a picture,
+// panorama, movie, preview or print render.
 constexpr uint32_t kSelectionBoxMask = 0x100000;
 
 bool isOf(const CProduct* product, EClassIdentification classId) { return product && product->isKindOf(classId); }
@@ -148,6 +150,7 @@ void CSelection::CAdditionalInfo::createSelectionBox(const CProduct* product) {
     CXOgreLockGuard lock;
     m_selectionBox = new CLine3D(product->getSceneManager());
     m_selectionBox->setLightMask(kSelectionBoxMask);
+    m_selectionBox->setVisibilityFlags(kSelectionBoxMask);
     bool filled = false;
     if (product->isKindOf(ECI_RoofSide)) {
         filled = addRoofSideFaces(*m_selectionBox, product, m_option < 0 ? -1 : int(m_option / 5));

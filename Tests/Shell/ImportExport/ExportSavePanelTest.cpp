@@ -15,6 +15,8 @@
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Window/IMainWindowShareData.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace quillotest {
 namespace {
@@ -161,11 +164,25 @@ TEST_F(ExportSavePanel, withoutACameraPathTheMovieKindsAreDisabledAndSayWhy) {
                 rows.push_back(model->item(i));
         return rows;
     };
+    // What a screen reader is told of each row of the kinds' list: disabled or not.
+    const auto disabledForScreenReaders = [&] {
+        std::map<int, bool> disabled;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_panel->exportWhatPopup()->view());
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        EXPECT_TRUE(table) << "the list of kinds is a table to screen readers";
+        for (int i = 0; table && i < m_panel->exportWhatPopup()->count(); ++i)
+            if (QAccessibleInterface* cell = table->cellAt(i, 0))
+                disabled[m_panel->exportWhatPopup()->itemData(i).toInt()] = cell->state().disabled;
+        EXPECT_EQ(int(disabled.size()), m_panel->exportWhatPopup()->count());
+        return disabled;
+    };
     ASSERT_EQ(movieRows().size(), 4u);
     for (QStandardItem* row : movieRows()) {
         EXPECT_FALSE(row->isEnabled()) << row->text().toStdString();
         EXPECT_TRUE(row->toolTip().contains("camera path")) << row->text().toStdString();
     }
+    for (const auto& [kind, disabled] : disabledForScreenReaders())
+        EXPECT_EQ(disabled, IMainWindow::isMovieKind(kind)) << "kind " << kind;
     EXPECT_TRUE(m_panel->movieNote()->isVisibleTo(m_panel));
     EXPECT_TRUE(m_panel->movieNote()->text().contains("Camera Path")) << "it says how to draw one";
     m_panel->endSheet(0);
@@ -176,6 +193,8 @@ TEST_F(ExportSavePanel, withoutACameraPathTheMovieKindsAreDisabledAndSayWhy) {
     m_panel->beginSheetForShare(2, [] {});
     for (QStandardItem* row : movieRows())
         EXPECT_TRUE(row->isEnabled()) << row->text().toStdString();
+    for (const auto& [kind, disabled] : disabledForScreenReaders())
+        EXPECT_FALSE(disabled) << "kind " << kind;
     EXPECT_FALSE(m_panel->movieNote()->isVisibleTo(m_panel));
     m_panel->endSheet(0);
 }

@@ -1,13 +1,15 @@
 // What the export panel says and writes for the choices a user makes in the running program: on a
 // house without a camera path it says why the movies cannot be chosen, a 3D picture typed as
-// "view3d.png" is written as a PNG although JPEG was chosen, pictures are written with the mode
-// every saved file gets, and the 3D model kind is titled as such.
+// "view3d.png" is written as a PNG although JPEG was chosen and without the outlines of what is
+// selected, pictures are written with the mode every saved file gets, and the 3D model kind is
+// titled as such.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/ProgramRuns.h"
 
+#include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,8 @@ TEST(QuilloExportChoices, theTypedExtensionChoosesTheFormatFilesFollowTheUmaskAn
     Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    // Everything selected: the 3D view outlines it, a picture never does.
+    ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'a', 10000));
 
     // Without a camera path the panel says why there is no movie.
     ExportPanelFrames frames;
@@ -73,6 +77,14 @@ TEST(QuilloExportChoices, theTypedExtensionChoosesTheFormatFilesFollowTheUmaskAn
     QImageReader picture(QString::fromStdString(view.string()));
     EXPECT_EQ(picture.format(), "png") << "the typed extension chose the format";
     EXPECT_EQ(picture.size(), QSize(128, 96));
+    const QImage pixels(QString::fromStdString(view.string()));
+    int outline = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb p = pixels.pixel(x, y);
+            outline += qRed(p) > 200 && qGreen(p) > 170 && qBlue(p) < 100;
+        }
+    EXPECT_EQ(outline, 0) << "yellow pixels of the selection's outlines in " << view;
     EXPECT_EQ(modeOf(view), newFileMode());
     EXPECT_FALSE(fs::exists(out / "view3d.png.jpg"));
 

@@ -13,6 +13,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/Controls/IAccessibleItemStates.h"
 #include "UI/Qt/ImportExport/I2DExportAccessoryController.h"
 #include "UI/Qt/ImportExport/I3DScreenshotAccessoryController.h"
 #include "UI/Qt/ImportExport/IExport3DController.h"
@@ -105,6 +106,8 @@ void IExportToFileSavePanel::buildView() {
     m_exportWhatPopup->setObjectName(QStringLiteral("exportWhatPopup"));
     for (const KindRow& row : kKinds)
         m_exportWhatPopup->addItem(localizedText(row.title), row.tag);
+    // The movie kinds are greyed without a camera path: screen readers hear them disabled.
+    IAccessibleItemStates::applyTo(m_exportWhatPopup->view());
     kindRow->addWidget(new QLabel(localizedText("Export:"), this));
     kindRow->addWidget(m_exportWhatPopup, 1);
     layout->addLayout(kindRow);
