@@ -52,6 +52,9 @@ public:
     // [A-Za-z0-9.-] written "_" and two hexadecimal digits, so distinct names stay distinct and
     // each result is a valid xs:ID.
     static std::string mangleName(const std::string& name);
+    // The text as an xs:NCName, which the document's name attributes are: every character that
+    // may not stand where it is written "_", and "_" before a first character that may only follow.
+    static std::string ncName(const std::string& text);
     // A file path or relative reference as a URI path: every byte outside RFC 3986's unreserved
     // characters and "/" percent-encoded.
     static std::string encodeUriPath(const std::string& path);

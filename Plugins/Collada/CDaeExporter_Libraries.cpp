@@ -524,7 +524,7 @@ bool CDaeExporter::addCameras(daeElement* visualScene) {
                 library = getElement(m_root, "library_cameras");
             daeElement* element = library->add("camera");
             element->setAttribute("id", id.c_str());
-            element->setAttribute("name", replaceWhiteSpaces(id).c_str());
+            element->setAttribute("name", ncName(id).c_str());
             daeElement* perspective = element->add("optics")->add("technique_common")->add("perspective");
             addElement(perspective, "yfov", float(Ogre::Radian(camera->getCameraParameters().m_fovY).valueDegrees()));
             addElement(perspective, "aspect_ratio", 16.0f / 9.0f);
@@ -538,7 +538,7 @@ bool CDaeExporter::addCameras(daeElement* visualScene) {
             const std::string nodeId = "node-" + getNextId();
             node->setAttribute("id", nodeId.c_str());
             node->setAttribute("sid", nodeId.c_str());
-            node->setAttribute("name", replaceWhiteSpaces(id).c_str());
+            node->setAttribute("name", ncName(id).c_str());
             addTransformMatrix(node, transform, false);
             if (kind == 0 && m_renderCameraNode.empty())
                 m_renderCameraNode = nodeId;

@@ -664,4 +664,58 @@ TEST_F(CDaeExporterScene, everyShippedLampTakesItsLightIntoTheDocument) {
     }
 }
 
+// Every name, id and sid the document writes is an xs:NCName, as COLLADA 1.4.1 types them: titles
+// with characters a name may not hold keep what they can, and ids stay distinct.
+TEST_F(CDaeExporterScene, titlesBecomeNamesTheSchemaTakesAndIdsStayDistinct) {
+    const struct {
+        const char* title;
+        const char* written;
+    } cases[] = {
+        {"Fridge & Freezer", "Fridge___Freezer"},
+        {"2nd bed", "_2nd_bed"},
+        {"-lamp.1", "_-lamp.1"},
+        {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},
+        {"Kid\xE2\x80\x99s desk", "Kid_s_desk"},
+        {"\xC2\xB7" "dot", "_\xC2\xB7" "dot"},
+        {"a:b<c>\"d\"", "a_b_c__d_"},
+        {"bad\xFF" "byte\xC3", "bad_byte_"},
+    };
+    makeMaterial("Dae Wood & Oak");
+    int n = 0;
+    for (const auto& c : cases) {
+        auto made = element("dae name " + std::to_string(n++) + " & co.mesh", {kTriangle}, Ogre::Vector3::ZERO,
+                            {"Dae Wood & Oak"});
+        made->setCustomName(c.title);
+    }
+    auto untitled = element("dae-untitled.mesh", {kTriangle});
+    untitled->setCustomName("");
+    auto run = exportAs(CBaseExporter::SOURCE_PROJECT, folder.path() / "names.dae");
+    ASSERT_TRUE(run->ok);
+    for (const auto& c : cases)
+        EXPECT_TRUE(run->xml.select_node(("//node[@name='" + std::string(c.written) + "']").c_str()))
+            << c.title << " as " << c.written;
+    // ASCII by the rule; other characters are the writer's to judge.
+    const auto isNcName = [](const std::string& value) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(value[i]);
+            const bool start = std::isalpha(byte) || byte == '_' || byte >= 0x80;
+            if (!(start || (i > 0 && (std::isdigit(byte) || byte == '-' || byte == '.'))))
+                return false;
+        }
+        return !value.empty();
+    };
+    std::set<std::string> ids;
+    size_t checked = 0;
+    for (const pugi::xpath_node& attribute : run->xml.select_nodes("//@id | //@sid | //@name")) {
+        const std::string value = attribute.attribute().value();
+        const std::string kind = attribute.attribute().name();
+        ++checked;
+        EXPECT_TRUE(isNcName(value)) << kind << "=\"" << value << "\"";
+        if (kind == "id") {
+            EXPECT_TRUE(ids.insert(value).second) << "repeated id " << value;
+        }
+    }
+    EXPECT_GT(checked, 3 * std::size(cases));
+}
+
 } // namespace
