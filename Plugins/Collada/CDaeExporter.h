@@ -25,6 +25,8 @@ namespace zelkcore {
 
 class CCamera;
 class CLight;
+struct DaePrimitiveList;
+struct DaeVertexArrays;
 class CProduct;
 class CProject;
 
@@ -105,7 +107,11 @@ private:
 
     // Geometries.
     bool addMeshesToLibrary(const std::vector<std::string>& names);
-    void setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData);
+    // The mesh as one geometry, or as several where one would hold a text node larger than strict
+    // XML readers take.
+    void setGeometry(daeElement* library, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData);
+    void writeGeometry(daeElement* library, const std::string& id, DaeVertexArrays& arrays,
+                       const std::vector<DaePrimitiveList>& lists);
 
     // Cameras and lights.
     bool addCameras(daeElement* visualScene);
@@ -131,6 +137,8 @@ private:
     std::map<std::string, uint32_t> m_geometryRefs;
     // The geometry written for each mangled mesh name.
     std::map<std::string, daeElement*> m_geometries;
+    // The geometries that together show each mangled mesh name, the first of them named by it.
+    std::map<std::string, std::vector<std::string>> m_geometryParts;
     std::map<std::string, bool> m_finiteMeshes;
     Ogre::AxisAlignedBox m_sceneBounds;
     std::string m_renderCameraNode;

@@ -32,35 +32,6 @@ namespace fs = std::filesystem;
 
 const std::vector<Ogre::Vector3> kTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
-// A mesh of `vertices` points on a line and `faces` triangles over them, with 32-bit indices.
-Ogre::MeshPtr makeLargeMesh(const std::string& name, size_t vertices, size_t faces) {
-    CXOgreLockGuard lock;
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, "General");
-    Ogre::SubMesh* sub = mesh->createSubMesh();
-    sub->useSharedVertices = false;
-    sub->vertexData = new Ogre::VertexData;
-    sub->vertexData->vertexCount = vertices;
-    sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-    std::vector<float> points;
-    for (size_t i = 0; i < vertices; ++i)
-        points.insert(points.end(), {float(i % 100), float(i / 100), float(i % 7)});
-    auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        12, vertices, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-    buffer->writeData(0, points.size() * 4, points.data(), true);
-    sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
-    std::vector<uint32_t> indices;
-    for (size_t f = 0; f < faces; ++f)
-        indices.insert(indices.end(), {uint32_t(f % vertices), uint32_t((f + 1) % vertices), uint32_t((f + 2) % vertices)});
-    sub->indexData->indexCount = indices.size();
-    sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
-        Ogre::HardwareIndexBuffer::IT_32BIT, indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-    sub->indexData->indexBuffer->writeData(0, indices.size() * 4, indices.data(), true);
-    mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 100, 300, 7));
-    mesh->_setBoundingSphereRadius(300);
-    mesh->load();
-    return mesh;
-}
-
 // A mesh of `faces` triangles over consecutive points of a line, every triangle with its own copy
 // of its three points (`vertices` of them, three a face, in order), with 32-bit indices.
 Ogre::MeshPtr makeRepeatedPointsMesh(const std::string& name, size_t vertices, size_t faces) {
@@ -141,6 +112,16 @@ protected:
     Ogre::MeshPtr repeated(const std::string& name, size_t vertices, size_t faces) {
         m_large.push_back(name);
         return makeRepeatedPointsMesh(name, vertices, faces);
+    }
+    // The first node of the tree that names the instance.
+    static const Lib3dsNode* nodeOfInstance(const Lib3dsNode* node, const std::string& instance) {
+        for (; node; node = node->next) {
+            if (node->type == LIB3DS_OBJECT_NODE && instance == node->data.object.instance)
+                return node;
+            if (const Lib3dsNode* found = nodeOfInstance(node->childs, instance))
+                return found;
+        }
+        return nullptr;
     }
     static void meshNodes(Lib3dsNode* node, const char* mesh, std::vector<Lib3dsNode*>& out) {
         for (; node; node = node->next) {
@@ -284,7 +265,7 @@ TEST_F(ThreeDSExport, largeMeshesAreMergedOrSplitAndOnlyUnwritableOnesLeftOut) {
         // Every triangle with its own three copies of points on a line.
         bool repeatedPoints;
         size_t vertices, faces;
-        // The meshes written and their points, in order.
+        // The points of the meshes written, in the order of their nodes under the piece.
         std::vector<Lib3dsDword> points;
     } cases[] = {
         {"tds-welded.mesh", true, 90000, 30000, {30002}},
@@ -293,10 +274,12 @@ TEST_F(ThreeDSExport, largeMeshesAreMergedOrSplitAndOnlyUnwritableOnesLeftOut) {
         {"tds-many-vertices.mesh", false, 70000, 10, {12}},
     };
     std::vector<CObjPointer<CFurniture>> pieces;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         pieces.push_back(furniture(c.repeatedPoints ? repeated(c.name, c.vertices, c.faces)
                                                     : large(c.name, c.vertices, c.faces),
                                    Ogre::Vector3::ZERO));
+        pieces.back()->setCustomName(c.name);
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto notNumbers = furniture(points("tds-nan.mesh", {{{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}}), Ogre::Vector3::ZERO);
     std::vector<CObjPointer<CProduct>> left;
@@ -304,28 +287,29 @@ TEST_F(ThreeDSExport, largeMeshesAreMergedOrSplitAndOnlyUnwritableOnesLeftOut) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].get(), notNumbers.get());
     ASSERT_NE(file, nullptr);
-    // The file's meshes are numbered in the order they were written.
-    size_t number = 0;
-    for (const auto& c : cases) {
+    size_t written = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
+        const Lib3dsNode* piece = nodeOfInstance(file->nodes, pieces[i]->getTitleName());
+        ASSERT_NE(piece, nullptr);
+        std::vector<Lib3dsDword> points;
         size_t faces = 0;
-        for (size_t k = 0; k < c.points.size(); ++k) {
-            const std::string name = "m_" + std::to_string(number++);
-            const Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, name.c_str());
-            ASSERT_NE(mesh, nullptr) << name;
-            EXPECT_EQ(mesh->points, c.points[k]);
+        for (const Lib3dsNode* child = piece->childs; child; child = child->next) {
+            const Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, child->name);
+            ASSERT_NE(mesh, nullptr) << child->name;
+            points.push_back(mesh->points);
             EXPECT_LE(mesh->faces, 65535u);
             faces += mesh->faces;
             for (Lib3dsDword f = 0; f < mesh->faces; ++f)
                 for (int corner = 0; corner < 3; ++corner)
                     ASSERT_LT(mesh->faceL[f].points[corner], mesh->points);
-            std::vector<Lib3dsNode*> uses;
-            meshNodes(file->nodes, mesh->name, uses);
-            EXPECT_EQ(uses.size(), 1u);
         }
+        written += points.size();
+        EXPECT_EQ(points, c.points);
         EXPECT_EQ(faces, c.faces) << "every triangle is written";
     }
-    EXPECT_EQ(meshNames().size(), number) << "nothing of the piece that is not numbers";
+    EXPECT_EQ(meshNames().size(), written) << "nothing of the piece that is not numbers";
 }
 
 TEST(ThreeDSLights, rangesStayFiniteForEveryAttenuation) {

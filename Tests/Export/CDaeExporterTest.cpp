@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <regex>
@@ -716,6 +718,54 @@ TEST_F(CDaeExporterScene, titlesBecomeNamesTheSchemaTakesAndIdsStayDistinct) {
         }
     }
     EXPECT_GT(checked, 3 * std::size(cases));
+}
+
+// A mesh whose arrays and index list would each pass ten million characters is written as several
+// geometries the piece's node shows together, so that strict XML readers take the document.
+TEST_F(CDaeExporterScene, aMeshTooLargeForOneTextNodeIsWrittenAsSeveralGeometries) {
+    constexpr size_t kVertices = 600000;
+    m_extraMeshes.push_back("dae-large.mesh");
+    CObjPointer<ElementAs> large(new ElementAs(ground, ECI_Furniture));
+    giveModelItems(*large, {makeLargeMesh("dae-large.mesh", kVertices, kVertices, 1.001f)});
+    large->setCustomName("Large");
+    ground->insertProduct(large.get(), nullptr);
+    auto run = exportAs(CBaseExporter::SOURCE_PROJECT, folder.path() / "large.dae");
+    ASSERT_TRUE(run->ok);
+    size_t longest = 0;
+    struct Longest : pugi::xml_tree_walker {
+        size_t* longest;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata)
+                *longest = std::max(*longest, std::strlen(node.value()));
+            return true;
+        }
+    } walker;
+    walker.longest = &longest;
+    run->xml.traverse(walker);
+    EXPECT_LE(longest, 10000000u);
+
+    const pugi::xpath_node_set instances = run->xml.select_nodes("//node[@name='Large']/node/instance_geometry");
+    ASSERT_GE(instances.size(), 2u);
+    size_t triangles = 0;
+    std::set<std::string> shown;
+    for (const pugi::xpath_node& instance : instances) {
+        const std::string id = std::string(instance.node().attribute("url").value()).substr(1);
+        EXPECT_TRUE(shown.insert(id).second) << id;
+        const pugi::xml_node geometry = run->xml.select_node(("//geometry[@id='" + id + "']").c_str()).node();
+        ASSERT_TRUE(geometry) << id;
+        const size_t points = geometry.select_node(".//source/technique_common/accessor").node().attribute("count").as_ullong();
+        for (const pugi::xpath_node& list : geometry.select_nodes(".//triangles")) {
+            triangles += list.node().attribute("count").as_ullong();
+            const std::vector<double> indices = numbersOf(text(list.node().child("p")));
+            EXPECT_EQ(indices.size(), 3 * list.node().attribute("count").as_ullong());
+            EXPECT_LT(*std::max_element(indices.begin(), indices.end()), double(points)) << id;
+        }
+    }
+    EXPECT_EQ(triangles, kVertices) << "every triangle in one of the geometries";
+    if (fs::exists("/usr/bin/xmllint")) {
+        const CommandOutput lint = runCommand("xmllint --noout '" + run->daePath + "'");
+        EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 500);
+    }
 }
 
 } // namespace
