@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <regex>
 #include <set>
@@ -718,6 +719,22 @@ TEST_F(CDaeExporterScene, titlesBecomeNamesTheSchemaTakesAndIdsStayDistinct) {
         }
     }
     EXPECT_GT(checked, 3 * std::size(cases));
+
+    // The document against the format's schema, where a package ships it.
+    const fs::path schema = "/usr/lib/python3/dist-packages/collada/resources/schema-1.4.1.xml";
+    const fs::path xmlNamespaceSchema = schema.parent_path() / "xsd.xml";
+    if (!fs::exists(schema) || !fs::exists(xmlNamespaceSchema) || !fs::exists("/usr/bin/xmllint"))
+        GTEST_SKIP() << "the COLLADA 1.4.1 schema (python3-collada) or xmllint is not installed";
+    // It imports the XML namespace's schema from the web: the package's copy stands in.
+    std::string text = readText(schema);
+    const std::string remote = "http://www.w3.org/2001/03/xml.xsd";
+    ASSERT_NE(text.find(remote), std::string::npos);
+    text.replace(text.find(remote), remote.size(), "xml.xsd");
+    std::ofstream(folder.path() / "collada.xsd") << text;
+    fs::copy_file(xmlNamespaceSchema, folder.path() / "xml.xsd");
+    const CommandOutput lint = runCommand("xmllint --noout --nonet --schema '" + (folder.path() / "collada.xsd").string() +
+                                          "' '" + run->daePath + "'");
+    EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 2000);
 }
 
 // A mesh whose arrays and index list would each pass ten million characters is written as several
