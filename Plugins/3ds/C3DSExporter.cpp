@@ -394,9 +394,11 @@ bool C3DSExporter::writeMesh(const MeshMaterialInfo& record) {
         return false;
     }
     step(1);
-    // The format counts in 16 bits and keeps no normals: vertices that differ only in their
-    // normal are one, and a mesh still too large for one is written as several.
-    CMeshUtils::weldVertices(properties);
+    // The format counts in 16 bits and keeps no normals: in a mesh over the count, vertices that
+    // differ only in their normal are one, and a mesh still too large is written as several. A
+    // mesh that fits keeps its vertices, so readers that smooth over shared vertices keep its edges.
+    if (properties.vertices.size() > kMaxCount)
+        CMeshUtils::weldVertices(properties);
     std::vector<std::string>& names = m_meshes[record];
     if (properties.vertices.size() <= kMaxCount && faces <= kMaxCount) {
         names.push_back(writeMeshPiece(properties, record));

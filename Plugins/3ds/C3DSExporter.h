@@ -32,10 +32,11 @@ class CSpatialStructure;
 // combination written once ("m_0", "m_1", …) and instanced by mesh nodes (an item that shows the
 // mirrored copy of a mesh instances the plain one with its X scale negated), materials ("mt_0", …)
 // with their first texture copied beside the file ("txt_0.png", …), the lights of lamps and the
-// cameras. One unit of the file is one metre. A mesh is written with its vertices of equal
-// position and texture coordinates merged, and as several meshes where it still has more than
-// the format's 65535 vertices or faces; one without faces or with points that are not numbers is
-// left out, and an element left without any mesh is listed among the products not exported.
+// cameras. One unit of the file is one metre. A mesh over the format's 65535 vertices is written
+// with its vertices of equal position and texture coordinates merged, and as several meshes where
+// it still has more vertices or faces than that; one without faces or with points that are not
+// numbers is left out, and an element left without any mesh is listed among the products not
+// exported.
 class C3DSExporter : public CBaseExporter, public CExportVisitor {
 public:
     struct NodeInfo {
