@@ -178,6 +178,14 @@ public:
     // dropped with their primitive.
     static void parseOgreMesh(const Ogre::Mesh* mesh, unsigned types, MeshProperties& properties,
                               bool mergeVertices);
+    // Merges the shared vertices of equal position and texture coordinates into the first of
+    // them, for formats that keep no normals; the sub-meshes' indices follow.
+    static void weldVertices(MeshProperties& properties);
+    // The triangles over the shared vertices in pieces of at most `maxVertices` vertices and
+    // `maxTriangles` triangles, in their order, each piece holding the vertices its triangles use
+    // and its part of every sub-mesh; a triangle naming a vertex that is not there is dropped.
+    static std::vector<MeshProperties> splitTriangles(const MeshProperties& properties, size_t maxVertices,
+                                                      size_t maxTriangles);
 };
 
 } // namespace zelkcore

@@ -165,7 +165,7 @@ bool C3DSExporter::doExport(ExportSource source) {
         m_textures.clear();
         m_hostNodes.clear();
         m_lastChild.clear();
-        m_cameraCount = m_lightCount = m_nodeCount = 0;
+        m_cameraCount = m_lightCount = m_nodeCount = m_meshCount = 0;
         m_project->visitAll(this, behaviour, -1);
     }
     bool ok = !m_cancelled;
@@ -382,18 +382,40 @@ bool C3DSExporter::writeMesh(const MeshMaterialInfo& record) {
     size_t faces = 0;
     for (const CMeshUtils::Submesh_Info& sub : properties.submeshes)
         faces += sub.indices.size() / 3;
-    bool usable = !properties.vertices.empty() && properties.vertices.size() <= kMaxCount && faces <= kMaxCount &&
-                  faces != 0;
+    bool finitePoints = true;
     for (const CMeshUtils::Vertex_Info& v : properties.vertices)
-        usable = usable && std::isfinite(v.position[0]) && std::isfinite(v.position[1]) && std::isfinite(v.position[2]);
-    if (!usable) {
-        CXLogMessage(0, "3DS export: mesh '%s' (%zu vertices, %zu faces) cannot be written; left out",
-                     record.meshName.c_str(), properties.vertices.size(), faces);
+        finitePoints = finitePoints && std::isfinite(v.position[0]) && std::isfinite(v.position[1]) &&
+                       std::isfinite(v.position[2]);
+    if (properties.vertices.empty() || faces == 0 || !finitePoints) {
+        CXLogMessage(0, "3DS export: mesh '%s' (%zu vertices, %zu faces) %s; left out", record.meshName.c_str(),
+                     properties.vertices.size(), faces,
+                     finitePoints ? "has no faces" : "has points that are not numbers");
         m_skipped.emplace(record, true);
         return false;
     }
     step(1);
-    const std::string name = "m_" + std::to_string(m_meshes.size());
+    // The format counts in 16 bits and keeps no normals: in a mesh over the count, vertices that
+    // differ only in their normal are one, and a mesh still too large is written as several. A
+    // mesh that fits keeps its vertices, so readers that smooth over shared vertices keep its edges.
+    if (properties.vertices.size() > kMaxCount)
+        CMeshUtils::weldVertices(properties);
+    std::vector<std::string>& names = m_meshes[record];
+    if (properties.vertices.size() <= kMaxCount && faces <= kMaxCount) {
+        names.push_back(writeMeshPiece(properties, record));
+    } else {
+        for (const CMeshUtils::MeshProperties& piece : CMeshUtils::splitTriangles(properties, kMaxCount, kMaxCount))
+            names.push_back(writeMeshPiece(piece, record));
+        CXLogMessage(0, "3DS export: mesh '%s' (%zu vertices, %zu faces) written as %zu meshes",
+                     record.meshName.c_str(), properties.vertices.size(), faces, names.size());
+    }
+    return true;
+}
+
+std::string C3DSExporter::writeMeshPiece(const CMeshUtils::MeshProperties& properties, const MeshMaterialInfo& record) {
+    size_t faces = 0;
+    for (const CMeshUtils::Submesh_Info& sub : properties.submeshes)
+        faces += sub.indices.size() / 3;
+    const std::string name = "m_" + std::to_string(m_meshCount++);
     Lib3dsMesh* mesh = lib3ds_mesh_new(name.c_str());
     lib3ds_mesh_new_point_list(mesh, Lib3dsDword(properties.vertices.size()));
     lib3ds_mesh_new_texel_list(mesh, Lib3dsDword(properties.vertices.size()));
@@ -424,8 +446,7 @@ bool C3DSExporter::writeMesh(const MeshMaterialInfo& record) {
         }
     }
     lib3ds_file_insert_mesh(m_file.get(), mesh);
-    m_meshes.emplace(record, name);
-    return true;
+    return name;
 }
 
 void C3DSExporter::exportProduct(CElement* element) {
@@ -485,13 +506,15 @@ void C3DSExporter::exportProduct(CElement* element) {
         const auto written = m_meshes.find(entry.record);
         if (written == m_meshes.end())
             continue;
-        const std::string instance = "i_" + std::to_string(m_nodeCount);
         Ogre::Vector3 scale = entry.item->getScale();
         if (entry.mirrored)
             scale.x = -scale.x;
-        nodes.emplace_back(addNode(written->second.c_str(), instance, entry.item->getPosition(),
-                                   entry.item->getOrientation(), scale, &elementNode),
-                           scale.x * scale.y * scale.z < 0);
+        for (const std::string& mesh : written->second) {
+            const std::string instance = "i_" + std::to_string(m_nodeCount);
+            nodes.emplace_back(addNode(mesh.c_str(), instance, entry.item->getPosition(), entry.item->getOrientation(),
+                                       scale, &elementNode),
+                               scale.x * scale.y * scale.z < 0);
+        }
     }
     step(unsigned(items.size()));
     if (nodes.empty()) {

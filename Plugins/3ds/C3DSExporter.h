@@ -2,6 +2,7 @@
 
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Export/CExportVisitor.h"
+#include "Core/Geometry/CMeshUtils.h"
 
 #include <OgreMatrix4.h>
 
@@ -31,9 +32,11 @@ class CSpatialStructure;
 // combination written once ("m_0", "m_1", …) and instanced by mesh nodes (an item that shows the
 // mirrored copy of a mesh instances the plain one with its X scale negated), materials ("mt_0", …)
 // with their first texture copied beside the file ("txt_0.png", …), the lights of lamps and the
-// cameras. One unit of the file is one metre. A mesh the format cannot hold (more than 65535
-// vertices or faces) or one with points that are not numbers is left out; an element left
-// without any mesh is listed among the products not exported.
+// cameras. One unit of the file is one metre. A mesh over the format's 65535 vertices is written
+// with its vertices of equal position and texture coordinates merged, and as several meshes where
+// it still has more vertices or faces than that; one without faces or with points that are not
+// numbers is left out, and an element left without any mesh is listed among the products not
+// exported.
 class C3DSExporter : public CBaseExporter, public CExportVisitor {
 public:
     struct NodeInfo {
@@ -69,6 +72,8 @@ private:
     void writeMaterials(const std::vector<std::string>& ids);
     // False when the mesh cannot be written.
     bool writeMesh(const MeshMaterialInfo& record);
+    // One mesh of the file, named "m_" and its number, that the format can hold; returns its name.
+    std::string writeMeshPiece(const CMeshUtils::MeshProperties& properties, const MeshMaterialInfo& record);
     void writeLights(const CLightOwner* owner, const NodeInfo& node, bool mirrored);
     std::string textureFileName(const std::string& texture);
 
@@ -77,7 +82,8 @@ private:
     std::shared_ptr<Lib3dsFile> m_file;
     std::string m_folder;
     bool m_counting = false;
-    std::map<MeshMaterialInfo, std::string, lessKeyComp> m_meshes;
+    // The file's meshes that hold each mesh and material combination.
+    std::map<MeshMaterialInfo, std::vector<std::string>, lessKeyComp> m_meshes;
     // The elements written in this pass: one node each, however often the walk meets them.
     std::unordered_set<const CElement*> m_exported;
     // Records whose mesh could not be written.
@@ -90,6 +96,7 @@ private:
     uint32_t m_cameraCount = 0;
     uint32_t m_lightCount = 0;
     uint32_t m_nodeCount = 0;
+    uint32_t m_meshCount = 0;
     uint64_t m_totalUnits = 0;
     uint64_t m_doneUnits = 0;
     bool m_cancelled = false;

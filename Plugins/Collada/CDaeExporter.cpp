@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <sstream>
@@ -182,7 +183,8 @@ daeElement* CDaeExporter::addNode(daeElement* parent, const Ogre::Matrix4& trans
     const std::string id = "node-" + getNextId();
     node->setAttribute("id", id.c_str());
     node->setAttribute("sid", id.c_str());
-    node->setAttribute("name", name.c_str());
+    if (const std::string written = ncName(name); !written.empty())
+        node->setAttribute("name", written.c_str());
     if (visibleLayer)
         node->setAttribute("layer", "visible");
     addTransformMatrix(node, transform, true);
@@ -551,42 +553,48 @@ bool CDaeExporter::addElementNodes(daeElement* parent, CProduct* element) {
             }
             continue;
         }
-        daeElement* instance = meshNode->add("instance_geometry");
-        std::string current = geometryId;
-        if (m_options & OPTION_FIX_UV)
-            addRefToGeometry(current);
-        daeElement* common = instance->add("bind_material")->add("technique_common");
-        for (size_t j = 0; j < entity.materialIds.size(); ++j) {
-            const std::string& material = entity.materialIds[j];
-            if (material.empty())
-                continue;
-            const std::string symbol = "material-" + std::to_string(j);
-            daeElement* bound = common->add("instance_material");
-            bound->setAttribute("symbol", symbol.c_str());
-            bound->setAttribute("target", ("#" + mangle(material)).c_str());
-            daeElement* uv = bound->add("bind_vertex_input");
-            uv->setAttribute("semantic", "TEXCOORD");
-            uv->setAttribute("input_semantic", "TEXCOORD");
-            uv->setAttribute("input_set", "0");
-            if (!(m_options & OPTION_FIX_UV))
-                continue;
-            auto properties = m_materialProperties.find(mangle(material));
-            if (properties == m_materialProperties.end() || !properties->second.hasTextureTransform())
-                continue;
-            // The transform is baked into a copy of the geometry this instance shows so far.
-            daeElement* source = m_geometries[current];
-            daeElementRef clone = source->clone();
-            fixIds(clone, getNextId());
-            getElement(m_root, "library_geometries")->placeElement(clone);
-            bakeUV(clone, properties->second, symbol);
-            const std::string cloneId = clone->getAttribute("id");
-            m_geometries[cloneId] = clone;
-            addRefToGeometry(cloneId);
-            if (m_geometryRefs[current] > 0)
-                --m_geometryRefs[current];
-            current = cloneId;
+        // A mesh too large for one geometry shows all of its parts.
+        const auto parts = m_geometryParts.find(geometryId);
+        const std::vector<std::string> shown =
+            parts != m_geometryParts.end() ? parts->second : std::vector<std::string>{geometryId};
+        for (const std::string& part : shown) {
+            daeElement* instance = meshNode->add("instance_geometry");
+            std::string current = part;
+            if (m_options & OPTION_FIX_UV)
+                addRefToGeometry(current);
+            daeElement* common = instance->add("bind_material")->add("technique_common");
+            for (size_t j = 0; j < entity.materialIds.size(); ++j) {
+                const std::string& material = entity.materialIds[j];
+                if (material.empty())
+                    continue;
+                const std::string symbol = "material-" + std::to_string(j);
+                daeElement* bound = common->add("instance_material");
+                bound->setAttribute("symbol", symbol.c_str());
+                bound->setAttribute("target", ("#" + mangle(material)).c_str());
+                daeElement* uv = bound->add("bind_vertex_input");
+                uv->setAttribute("semantic", "TEXCOORD");
+                uv->setAttribute("input_semantic", "TEXCOORD");
+                uv->setAttribute("input_set", "0");
+                if (!(m_options & OPTION_FIX_UV))
+                    continue;
+                auto properties = m_materialProperties.find(mangle(material));
+                if (properties == m_materialProperties.end() || !properties->second.hasTextureTransform())
+                    continue;
+                // The transform is baked into a copy of the geometry this instance shows so far.
+                daeElement* source = m_geometries[current];
+                daeElementRef clone = source->clone();
+                fixIds(clone, getNextId());
+                getElement(m_root, "library_geometries")->placeElement(clone);
+                bakeUV(clone, properties->second, symbol);
+                const std::string cloneId = clone->getAttribute("id");
+                m_geometries[cloneId] = clone;
+                addRefToGeometry(cloneId);
+                if (m_geometryRefs[current] > 0)
+                    --m_geometryRefs[current];
+                current = cloneId;
+            }
+            instance->setAttribute("url", ("#" + current).c_str());
         }
-        instance->setAttribute("url", ("#" + current).c_str());
         if (i == 0 && (m_options & OPTION_LIGHTS) && element->asLightOwner())
             if (!addLights(meshNode, element))
                 return false;

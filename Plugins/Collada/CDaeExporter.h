@@ -25,6 +25,8 @@ namespace zelkcore {
 
 class CCamera;
 class CLight;
+struct DaePrimitiveList;
+struct DaeVertexArrays;
 class CProduct;
 class CProject;
 
@@ -52,6 +54,9 @@ public:
     // [A-Za-z0-9.-] written "_" and two hexadecimal digits, so distinct names stay distinct and
     // each result is a valid xs:ID.
     static std::string mangleName(const std::string& name);
+    // The text as an xs:NCName, which the document's name attributes are: every character that
+    // may not stand where it is written "_", and "_" before a first character that may only follow.
+    static std::string ncName(const std::string& text);
     // A file path or relative reference as a URI path: every byte outside RFC 3986's unreserved
     // characters and "/" percent-encoded.
     static std::string encodeUriPath(const std::string& path);
@@ -102,7 +107,11 @@ private:
 
     // Geometries.
     bool addMeshesToLibrary(const std::vector<std::string>& names);
-    void setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData);
+    // The mesh as one geometry, or as several where one would hold a text node larger than strict
+    // XML readers take.
+    void setGeometry(daeElement* library, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData);
+    void writeGeometry(daeElement* library, const std::string& id, DaeVertexArrays& arrays,
+                       const std::vector<DaePrimitiveList>& lists);
 
     // Cameras and lights.
     bool addCameras(daeElement* visualScene);
@@ -128,6 +137,8 @@ private:
     std::map<std::string, uint32_t> m_geometryRefs;
     // The geometry written for each mangled mesh name.
     std::map<std::string, daeElement*> m_geometries;
+    // The geometries that together show each mangled mesh name, the first of them named by it.
+    std::map<std::string, std::vector<std::string>> m_geometryParts;
     std::map<std::string, bool> m_finiteMeshes;
     Ogre::AxisAlignedBox m_sceneBounds;
     std::string m_renderCameraNode;

@@ -34,6 +34,25 @@ namespace zelkcore {
 
 using namespace ColladaDOM141;
 
+// A geometry's vertex arrays, empty where the mesh has no such attribute, with their strides.
+struct DaeVertexArrays {
+    std::vector<double> positions, normals, uvs, colours;
+    size_t count = 0;
+
+    std::vector<std::pair<std::vector<double>*, size_t>> strided() {
+        return {{&positions, 3}, {&normals, 3}, {&uvs, 2}, {&colours, 4}};
+    }
+};
+
+// One sub-mesh's primitive list: its kind, the indices each primitive has (0: the whole list is
+// one) and the indices.
+struct DaePrimitiveList {
+    unsigned subMesh = 0;
+    const char* kind = nullptr;
+    size_t corners = 0;
+    std::vector<uint64_t> indices;
+};
+
 namespace {
 
 std::string numbers(std::initializer_list<float> values) {
@@ -89,6 +108,69 @@ void addInput(daeElement* primitive, const char* semantic, const std::string& id
     input->setAttribute("semantic", semantic);
     input->setAttribute("source", ("#" + id).c_str());
     input->setAttribute("offset", "0");
+}
+
+// Strict XML readers refuse a text node over ten million bytes. A number is written in at most
+// 25 characters with its space, an index in at most 11: a geometry keeps every array and index
+// list under the limit with these counts.
+constexpr size_t kMaxTextBytes = 10000000;
+constexpr size_t kMaxArrayNumbers = kMaxTextBytes / 25;
+constexpr size_t kMaxListIndices = kMaxTextBytes / 11;
+
+struct GeometryPart {
+    DaeVertexArrays arrays;
+    std::vector<DaePrimitiveList> lists;
+};
+
+// The primitives in parts of at most `maxVertices` vertices and `kMaxListIndices` indices a list,
+// whole primitives in their order, each part with the vertices its primitives use.
+std::vector<GeometryPart> splitGeometry(DaeVertexArrays& all, const std::vector<DaePrimitiveList>& lists,
+                                        size_t maxVertices) {
+    std::vector<GeometryPart> parts;
+    std::vector<int64_t> local(all.count, -1);
+    std::vector<size_t> held;
+    const auto sources = all.strided();
+    for (const DaePrimitiveList& list : lists) {
+        const size_t step = list.corners ? list.corners : list.indices.size();
+        bool listStarted = false;
+        for (size_t k = 0; step > 0 && k + step <= list.indices.size(); k += step) {
+            const auto first = list.indices.begin() + std::ptrdiff_t(k), last = first + std::ptrdiff_t(step);
+            if (std::any_of(first, last, [&](uint64_t index) { return index >= all.count; }))
+                continue;
+            // Repeated corners count twice: a part may end a little early, never late.
+            const size_t added = size_t(std::count_if(first, last, [&](uint64_t index) { return local[index] < 0; }));
+            if (parts.empty() || parts.back().arrays.count + added > maxVertices ||
+                (listStarted && parts.back().lists.back().indices.size() + step > kMaxListIndices)) {
+                for (const size_t index : held)
+                    local[index] = -1;
+                held.clear();
+                parts.emplace_back();
+                listStarted = false;
+            }
+            GeometryPart& part = parts.back();
+            if (!listStarted) {
+                part.lists.push_back({list.subMesh, list.kind, list.corners, {}});
+                listStarted = true;
+            }
+            const auto targets = part.arrays.strided();
+            for (auto index = first; index != last; ++index) {
+                int64_t& at = local[*index];
+                if (at < 0) {
+                    at = int64_t(part.arrays.count++);
+                    held.push_back(size_t(*index));
+                    for (size_t a = 0; a < sources.size(); ++a) {
+                        const auto& [values, stride] = sources[a];
+                        if (!values->empty())
+                            targets[a].first->insert(targets[a].first->end(),
+                                                      values->begin() + std::ptrdiff_t(*index * stride),
+                                                      values->begin() + std::ptrdiff_t((*index + 1) * stride));
+                    }
+                }
+                part.lists.back().indices.push_back(uint64_t(at));
+            }
+        }
+    }
+    return parts;
 }
 
 Ogre::Vector3 toAxis(const Ogre::Vector3& v, CDaeExporter::UpAxis axis) {
@@ -307,9 +389,7 @@ bool CDaeExporter::addMeshesToLibrary(const std::vector<std::string>& names) {
         if (mesh && !m_geometries.count(mangle(name)) && meshFinite(name)) {
             std::unique_ptr<Ogre::VertexData> vertexData(combineOgreVertexData(mesh.get()));
             if (vertexData) {
-                daeElement* geometry = library->add("geometry");
-                setGeometry(geometry, mesh.get(), vertexData.get());
-                m_geometries[mangle(name)] = geometry;
+                setGeometry(library, mesh.get(), vertexData.get());
             }
         }
         if (step())
@@ -320,12 +400,8 @@ bool CDaeExporter::addMeshesToLibrary(const std::vector<std::string>& names) {
     return true;
 }
 
-void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData) {
+void CDaeExporter::setGeometry(daeElement* library, const Ogre::Mesh* mesh, const Ogre::VertexData* vertexData) {
     const std::string id = mangle(mesh->getName());
-    geometry->setAttribute("id", id.c_str());
-    geometry->setAttribute("name", id.c_str());
-    daeElement* domMeshElement = geometry->add("mesh");
-
     // The combined data is floats only: position, then normal, colour and texture coordinates
     // where any source has them.
     const Ogre::VertexDeclaration* declaration = vertexData->vertexDeclaration;
@@ -334,7 +410,8 @@ void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, con
     const Ogre::VertexElement* uv = declaration->findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES);
     const Ogre::VertexElement* position = declaration->findElementBySemantic(Ogre::VES_POSITION);
     const size_t count = vertexData->vertexCount;
-    std::vector<double> positions, normals, colours, uvs;
+    DaeVertexArrays arrays;
+    arrays.count = count;
     {
         const Ogre::HardwareVertexBufferSharedPtr& buffer = vertexData->vertexBufferBinding->getBuffer(0);
         Ogre::HardwareBufferLockGuard lock(buffer.get(), Ogre::HardwareBuffer::HBL_READ_ONLY);
@@ -349,38 +426,20 @@ void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, con
             };
             if (position) {
                 const Ogre::Vector3 p = toAxis({read(position, 0), read(position, 1), read(position, 2)}, m_upAxis);
-                positions.insert(positions.end(), {double(p.x), double(p.y), double(p.z)});
+                arrays.positions.insert(arrays.positions.end(), {double(p.x), double(p.y), double(p.z)});
             }
             if (normal) {
                 const Ogre::Vector3 n = toAxis({read(normal, 0), read(normal, 1), read(normal, 2)}, m_upAxis);
-                normals.insert(normals.end(), {double(n.x), double(n.y), double(n.z)});
+                arrays.normals.insert(arrays.normals.end(), {double(n.x), double(n.y), double(n.z)});
             }
             if (uv)
-                uvs.insert(uvs.end(), {double(read(uv, 0)), double(1.0f - read(uv, 1))});
+                arrays.uvs.insert(arrays.uvs.end(), {double(read(uv, 0)), double(1.0f - read(uv, 1))});
             if (colour)
                 for (unsigned k = 0; k < 4; ++k)
-                    colours.push_back(double(read(colour, k)));
+                    arrays.colours.push_back(double(read(colour, k)));
         }
     }
-    std::string vertices, normalId, uvId, colourId;
-    if (position) {
-        daeElement* verticesElement = domMeshElement->add("vertices");
-        vertices = id + "-VERTEX";
-        verticesElement->setAttribute("id", vertices.c_str());
-        const std::string source = "source-" + getNextId() + "-POSITION";
-        daeElement* input = verticesElement->add("input");
-        input->setAttribute("semantic", "POSITION");
-        input->setAttribute("source", ("#" + source).c_str());
-        addSource(domMeshElement, source, positions, 3, {"X", "Y", "Z"});
-    }
-    if (normal)
-        normalId = addSource(domMeshElement, "source-" + getNextId() + "-NORMAL", normals, 3, {"X", "Y", "Z"});
-    if (uv)
-        uvId = addSource(domMeshElement, "source-" + getNextId() + "-TEXCOORD", uvs, 2, {"S", "T"});
-    if (colour)
-        colourId = addSource(domMeshElement, "source-" + getNextId() + "-COLOR", colours, 4,
-                             {"RED", "GREEN", "BLUE", "ALPHA"});
-
+    std::vector<DaePrimitiveList> lists;
     bool anyShared = false;
     for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j)
         anyShared = anyShared || (mesh->getSubMesh(j)->useSharedVertices && mesh->sharedVertexData);
@@ -436,8 +495,67 @@ void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, con
         }
         if (!kind || primitives == 0)
             continue;
-        daeElement* primitive = domMeshElement->add(kind);
-        primitive->setAttribute("material", ("material-" + std::to_string(j)).c_str());
+        lists.push_back({j, kind, std::strcmp(kind, "triangles") == 0 ? 3u : std::strcmp(kind, "lines") == 0 ? 2u : 0u,
+                         std::move(indices)});
+    }
+
+    // A mesh whose arrays or index lists would not fit the limit is written as several geometries.
+    size_t widest = 1;
+    for (auto [values, stride] : arrays.strided())
+        if (!values->empty())
+            widest = std::max(widest, stride);
+    const size_t maxVertices = kMaxArrayNumbers / widest;
+    bool fits = count <= maxVertices;
+    for (const DaePrimitiveList& list : lists)
+        fits = fits && list.indices.size() <= kMaxListIndices;
+    std::vector<std::string>& parts = m_geometryParts[id];
+    parts.clear();
+    if (fits) {
+        writeGeometry(library, id, arrays, lists);
+        parts.push_back(id);
+        return;
+    }
+    std::vector<GeometryPart> pieces = splitGeometry(arrays, lists, maxVertices);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        // Mangled names hold "_" only before two upper-case hexadecimal digits.
+        const std::string partId = k == 0 ? id : id + "_part" + std::to_string(k);
+        writeGeometry(library, partId, pieces[k].arrays, pieces[k].lists);
+        parts.push_back(partId);
+    }
+    CXLogMessage(0, "COLLADA export: mesh '%s' (%zu vertices) written as %zu geometries", mesh->getName().c_str(),
+                 count, pieces.size());
+}
+
+void CDaeExporter::writeGeometry(daeElement* library, const std::string& id, DaeVertexArrays& arrays,
+                                 const std::vector<DaePrimitiveList>& lists) {
+    daeElement* geometry = library->add("geometry");
+    m_geometries[id] = geometry;
+    geometry->setAttribute("id", id.c_str());
+    geometry->setAttribute("name", id.c_str());
+    daeElement* domMeshElement = geometry->add("mesh");
+    std::string vertices, normalId, uvId, colourId;
+    if (!arrays.positions.empty()) {
+        daeElement* verticesElement = domMeshElement->add("vertices");
+        vertices = id + "-VERTEX";
+        verticesElement->setAttribute("id", vertices.c_str());
+        const std::string source = "source-" + getNextId() + "-POSITION";
+        daeElement* input = verticesElement->add("input");
+        input->setAttribute("semantic", "POSITION");
+        input->setAttribute("source", ("#" + source).c_str());
+        addSource(domMeshElement, source, arrays.positions, 3, {"X", "Y", "Z"});
+    }
+    if (!arrays.normals.empty())
+        normalId = addSource(domMeshElement, "source-" + getNextId() + "-NORMAL", arrays.normals, 3, {"X", "Y", "Z"});
+    if (!arrays.uvs.empty())
+        uvId = addSource(domMeshElement, "source-" + getNextId() + "-TEXCOORD", arrays.uvs, 2, {"S", "T"});
+    if (!arrays.colours.empty())
+        colourId = addSource(domMeshElement, "source-" + getNextId() + "-COLOR", arrays.colours, 4,
+                             {"RED", "GREEN", "BLUE", "ALPHA"});
+
+    for (const DaePrimitiveList& list : lists) {
+        const size_t primitives = list.corners ? list.indices.size() / list.corners : 1;
+        daeElement* primitive = domMeshElement->add(list.kind);
+        primitive->setAttribute("material", ("material-" + std::to_string(list.subMesh)).c_str());
         primitive->setAttribute("count", std::to_string(primitives).c_str());
         addInput(primitive, "VERTEX", vertices);
         addInput(primitive, "NORMAL", normalId);
@@ -446,10 +564,10 @@ void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, con
         auto* p = daeSafeCast<domP>(primitive->add("p"));
         if (!p)
             continue;
-        domListOfUInts& list = p->getValue();
-        list.setCount(indices.size());
-        for (size_t k = 0; k < indices.size(); ++k)
-            list[k] = indices[k];
+        domListOfUInts& values = p->getValue();
+        values.setCount(list.indices.size());
+        for (size_t k = 0; k < list.indices.size(); ++k)
+            values[k] = list.indices[k];
     }
 }
 
@@ -524,7 +642,7 @@ bool CDaeExporter::addCameras(daeElement* visualScene) {
                 library = getElement(m_root, "library_cameras");
             daeElement* element = library->add("camera");
             element->setAttribute("id", id.c_str());
-            element->setAttribute("name", replaceWhiteSpaces(id).c_str());
+            element->setAttribute("name", ncName(id).c_str());
             daeElement* perspective = element->add("optics")->add("technique_common")->add("perspective");
             addElement(perspective, "yfov", float(Ogre::Radian(camera->getCameraParameters().m_fovY).valueDegrees()));
             addElement(perspective, "aspect_ratio", 16.0f / 9.0f);
@@ -538,7 +656,7 @@ bool CDaeExporter::addCameras(daeElement* visualScene) {
             const std::string nodeId = "node-" + getNextId();
             node->setAttribute("id", nodeId.c_str());
             node->setAttribute("sid", nodeId.c_str());
-            node->setAttribute("name", replaceWhiteSpaces(id).c_str());
+            node->setAttribute("name", ncName(id).c_str());
             addTransformMatrix(node, transform, false);
             if (kind == 0 && m_renderCameraNode.empty())
                 m_renderCameraNode = nodeId;

@@ -185,6 +185,7 @@ bool CFbxExporter::exportScene(ExportSource source) {
         return false;
     CXOgreLockGuard lock;
     bool ok = true;
+    m_lightNames.clear();
     try {
         exportSceneGlobalSettings();
         std::vector<CObjPointer<CProduct>> products;
@@ -544,10 +545,21 @@ bool CFbxExporter::exportLights(const CLightOwner* owner) {
     return true;
 }
 
+std::string CFbxExporter::uniqueLightName(const std::string& name) {
+    std::string candidate = name;
+    for (unsigned n = 2; !m_lightNames.insert(candidate).second; ++n)
+        candidate = name + "_" + std::to_string(n);
+    return candidate;
+}
+
 bool CFbxExporter::addLight(const Ogre::Light* skyLight, const CLight* light) {
-    std::string name = light ? light->getName() : skyLight->getName();
-    if (name.empty())
-        name = light ? "light" : "sky";
+    // Readers refuse a scene whose lights share a name, and lamps from the library are untitled:
+    // the engine's light, named after its own GUID, names the written one.
+    const Ogre::Light* engineLight = light ? light->getOgreLight() : skyLight;
+    std::string name = engineLight ? engineLight->getName() : std::string();
+    if (name.empty() && light)
+        name = light->getName();
+    name = uniqueLightName(name.empty() ? (light ? "light" : "sky") : name);
     FbxLight* fbxLight = FbxLight::Create(m_manager, name.c_str());
     FbxNode* node = fbxLight ? addNode(name + "_node", nullptr, false) : nullptr;
     if (!node)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,8 @@ private:
     fbxsdk::FbxNode* addNode(const std::string& name, const CAxis2Placement* placement, bool makeCurrent);
     bool exportLights(const CLightOwner* owner);
     bool addLight(const Ogre::Light* skyLight, const CLight* light);
+    // The name, or the name with "_2", "_3", … when a light of this export already has it.
+    std::string uniqueLightName(const std::string& name);
     void exportCameras();
     bool addCamera(const CCamera* camera, const CViewContext* context, const std::string& name);
     void convertSceneToDefaultAxisSystem();
@@ -91,6 +94,7 @@ private:
     int32_t m_totalUnits = 0;
     int32_t m_doneUnits = 0;
     std::map<std::string, fbxsdk::FbxSurfaceMaterial*> m_materials;
+    std::set<std::string> m_lightNames;
     // By engine mesh name and the material slots of its sub-meshes.
     std::map<std::string, FbxGeometryInfo> m_geometries;
 };

@@ -1,7 +1,7 @@
 // The 3D Studio writer on elements made in the test: one mesh for equal mesh and material
 // combinations with a node per use (a mirrored use too), another mesh for other materials, meshes
-// the format cannot hold left out and listed, and the lights' ranges always finite. lib3ds reads
-// every file back.
+// over the format's counts merged or split, those with points that are not numbers left out and
+// listed, and the lights' ranges always finite. lib3ds reads every file back.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Plugins/3ds/C3DSExporter.h"
 #include "Tests/Export/ExportFixture.h"
@@ -32,8 +32,9 @@ namespace fs = std::filesystem;
 
 const std::vector<Ogre::Vector3> kTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
-// A mesh of `vertices` points on a line and `faces` triangles over them, with 32-bit indices.
-Ogre::MeshPtr makeLargeMesh(const std::string& name, size_t vertices, size_t faces) {
+// A mesh of `faces` triangles over consecutive points of a line, every triangle with its own copy
+// of its three points (`vertices` of them, three a face, in order), with 32-bit indices.
+Ogre::MeshPtr makeRepeatedPointsMesh(const std::string& name, size_t vertices, size_t faces) {
     CXOgreLockGuard lock;
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, "General");
     Ogre::SubMesh* sub = mesh->createSubMesh();
@@ -41,16 +42,20 @@ Ogre::MeshPtr makeLargeMesh(const std::string& name, size_t vertices, size_t fac
     sub->vertexData = new Ogre::VertexData;
     sub->vertexData->vertexCount = vertices;
     sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-    std::vector<float> points;
-    for (size_t i = 0; i < vertices; ++i)
-        points.insert(points.end(), {float(i % 100), float(i / 100), float(i % 7)});
+    sub->vertexData->vertexDeclaration->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
+    std::vector<float> data;
+    for (size_t i = 0; i < vertices; ++i) {
+        const size_t point = i / 3 + i % 3;
+        // Each copy faces another way: only the normals tell the copies apart.
+        data.insert(data.end(), {float(point % 100), float(point / 100), float(point % 7), float(i % 3), 1, 0});
+    }
     auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        12, vertices, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-    buffer->writeData(0, points.size() * 4, points.data(), true);
+        24, vertices, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    buffer->writeData(0, data.size() * 4, data.data(), true);
     sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
     std::vector<uint32_t> indices;
-    for (size_t f = 0; f < faces; ++f)
-        indices.insert(indices.end(), {uint32_t(f % vertices), uint32_t((f + 1) % vertices), uint32_t((f + 2) % vertices)});
+    for (size_t f = 0; f < faces && 3 * f + 2 < vertices; ++f)
+        indices.insert(indices.end(), {uint32_t(3 * f), uint32_t(3 * f + 1), uint32_t(3 * f + 2)});
     sub->indexData->indexCount = indices.size();
     sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
         Ogre::HardwareIndexBuffer::IT_32BIT, indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
@@ -103,6 +108,20 @@ protected:
     Ogre::MeshPtr large(const std::string& name, size_t vertices, size_t faces) {
         m_large.push_back(name);
         return makeLargeMesh(name, vertices, faces);
+    }
+    Ogre::MeshPtr repeated(const std::string& name, size_t vertices, size_t faces) {
+        m_large.push_back(name);
+        return makeRepeatedPointsMesh(name, vertices, faces);
+    }
+    // The first node of the tree that names the instance.
+    static const Lib3dsNode* nodeOfInstance(const Lib3dsNode* node, const std::string& instance) {
+        for (; node; node = node->next) {
+            if (node->type == LIB3DS_OBJECT_NODE && instance == node->data.object.instance)
+                return node;
+            if (const Lib3dsNode* found = nodeOfInstance(node->childs, instance))
+                return found;
+        }
+        return nullptr;
     }
     static void meshNodes(Lib3dsNode* node, const char* mesh, std::vector<Lib3dsNode*>& out) {
         for (; node; node = node->next) {
@@ -237,23 +256,60 @@ TEST_F(ThreeDSExport, theSameMeshInOtherMaterialsIsWrittenAgain) {
     EXPECT_EQ(usesByColour, (std::map<std::vector<float>, size_t>{{{1, 0, 0}, 2}, {{0, 0, 1}, 1}}));
 }
 
-TEST_F(ThreeDSExport, meshesTheFormatCannotHoldAreLeftOutAndListed) {
-    furniture(points("tds-fine.mesh", {kTriangle}), Ogre::Vector3::ZERO);
-    auto manyFaces = furniture(large("tds-many-faces.mesh", 30000, 70000), Ogre::Vector3::ZERO);
-    auto manyVertices = furniture(large("tds-many-vertices.mesh", 70000, 10), Ogre::Vector3::ZERO);
+// Meshes over the format's 16-bit counts: vertices that differ only in their normal are merged
+// first, a mesh still too large is written as several under its piece's node, and only a mesh with
+// points that are not numbers is left out and listed.
+TEST_F(ThreeDSExport, largeMeshesAreMergedOrSplitAndOnlyUnwritableOnesLeftOut) {
+    const struct {
+        const char* name;
+        // Every triangle with its own three copies of points on a line.
+        bool repeatedPoints;
+        size_t vertices, faces;
+        // The points of the meshes written, in the order of their nodes under the piece.
+        std::vector<Lib3dsDword> points;
+    } cases[] = {
+        {"tds-welded.mesh", true, 90000, 30000, {30002}},
+        {"tds-many-faces.mesh", false, 30000, 70000, {30000, 4467}},
+        // Ten triangles use twelve of the points.
+        {"tds-many-vertices.mesh", false, 70000, 10, {12}},
+    };
+    std::vector<CObjPointer<CFurniture>> pieces;
+    for (const auto& c : cases) {
+        pieces.push_back(furniture(c.repeatedPoints ? repeated(c.name, c.vertices, c.faces)
+                                                    : large(c.name, c.vertices, c.faces),
+                                   Ogre::Vector3::ZERO));
+        pieces.back()->setCustomName(c.name);
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto notNumbers = furniture(points("tds-nan.mesh", {{{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}}), Ogre::Vector3::ZERO);
     std::vector<CObjPointer<CProduct>> left;
     ASSERT_TRUE(run(&left));
-    std::set<const CProduct*> listed;
-    for (const auto& product : left)
-        listed.insert(product.get());
-    EXPECT_EQ(listed, (std::set<const CProduct*>{manyFaces.get(), manyVertices.get(), notNumbers.get()}));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].get(), notNumbers.get());
     ASSERT_NE(file, nullptr);
-    size_t meshes = 0;
-    for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next, ++meshes)
-        EXPECT_LE(mesh->points, 65535u);
-    EXPECT_EQ(meshes, 1u);
+    size_t written = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Lib3dsNode* piece = nodeOfInstance(file->nodes, pieces[i]->getTitleName());
+        ASSERT_NE(piece, nullptr);
+        std::vector<Lib3dsDword> points;
+        size_t faces = 0;
+        for (const Lib3dsNode* child = piece->childs; child; child = child->next) {
+            const Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, child->name);
+            ASSERT_NE(mesh, nullptr) << child->name;
+            points.push_back(mesh->points);
+            EXPECT_LE(mesh->faces, 65535u);
+            faces += mesh->faces;
+            for (Lib3dsDword f = 0; f < mesh->faces; ++f)
+                for (int corner = 0; corner < 3; ++corner)
+                    ASSERT_LT(mesh->faceL[f].points[corner], mesh->points);
+        }
+        written += points.size();
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(faces, c.faces) << "every triangle is written";
+    }
+    EXPECT_EQ(meshNames().size(), written) << "nothing of the piece that is not numbers";
 }
 
 TEST(ThreeDSLights, rangesStayFiniteForEveryAttenuation) {

@@ -21,7 +21,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <regex>
 #include <set>
@@ -661,6 +664,124 @@ TEST_F(CDaeExporterScene, everyShippedLampTakesItsLightIntoTheDocument) {
             EXPECT_NEAR(rgb[1], colour.getGreen(), 1e-4);
             EXPECT_NEAR(rgb[2], colour.getBlue(), 1e-4);
         }
+    }
+}
+
+// Every name, id and sid the document writes is an xs:NCName, as COLLADA 1.4.1 types them: titles
+// with characters a name may not hold keep what they can, and ids stay distinct.
+TEST_F(CDaeExporterScene, titlesBecomeNamesTheSchemaTakesAndIdsStayDistinct) {
+    const struct {
+        const char* title;
+        const char* written;
+    } cases[] = {
+        {"Fridge & Freezer", "Fridge___Freezer"},
+        {"2nd bed", "_2nd_bed"},
+        {"-lamp.1", "_-lamp.1"},
+        {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},
+        {"Kid\xE2\x80\x99s desk", "Kid_s_desk"},
+        {"\xC2\xB7" "dot", "_\xC2\xB7" "dot"},
+        {"a:b<c>\"d\"", "a_b_c__d_"},
+        {"bad\xFF" "byte\xC3", "bad_byte_"},
+    };
+    makeMaterial("Dae Wood & Oak");
+    int n = 0;
+    for (const auto& c : cases) {
+        auto made = element("dae name " + std::to_string(n++) + " & co.mesh", {kTriangle}, Ogre::Vector3::ZERO,
+                            {"Dae Wood & Oak"});
+        made->setCustomName(c.title);
+    }
+    auto untitled = element("dae-untitled.mesh", {kTriangle});
+    untitled->setCustomName("");
+    auto run = exportAs(CBaseExporter::SOURCE_PROJECT, folder.path() / "names.dae");
+    ASSERT_TRUE(run->ok);
+    for (const auto& c : cases)
+        EXPECT_TRUE(run->xml.select_node(("//node[@name='" + std::string(c.written) + "']").c_str()))
+            << c.title << " as " << c.written;
+    // ASCII by the rule; other characters are the writer's to judge.
+    const auto isNcName = [](const std::string& value) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(value[i]);
+            const bool start = std::isalpha(byte) || byte == '_' || byte >= 0x80;
+            if (!(start || (i > 0 && (std::isdigit(byte) || byte == '-' || byte == '.'))))
+                return false;
+        }
+        return !value.empty();
+    };
+    std::set<std::string> ids;
+    size_t checked = 0;
+    for (const pugi::xpath_node& attribute : run->xml.select_nodes("//@id | //@sid | //@name")) {
+        const std::string value = attribute.attribute().value();
+        const std::string kind = attribute.attribute().name();
+        ++checked;
+        EXPECT_TRUE(isNcName(value)) << kind << "=\"" << value << "\"";
+        if (kind == "id") {
+            EXPECT_TRUE(ids.insert(value).second) << "repeated id " << value;
+        }
+    }
+    EXPECT_GT(checked, 3 * std::size(cases));
+
+    // The document against the format's schema, where a package ships it.
+    const fs::path schema = "/usr/lib/python3/dist-packages/collada/resources/schema-1.4.1.xml";
+    const fs::path xmlNamespaceSchema = schema.parent_path() / "xsd.xml";
+    if (!fs::exists(schema) || !fs::exists(xmlNamespaceSchema) || !fs::exists("/usr/bin/xmllint"))
+        GTEST_SKIP() << "the COLLADA 1.4.1 schema (python3-collada) or xmllint is not installed";
+    // It imports the XML namespace's schema from the web: the package's copy stands in.
+    std::string text = readText(schema);
+    const std::string remote = "http://www.w3.org/2001/03/xml.xsd";
+    ASSERT_NE(text.find(remote), std::string::npos);
+    text.replace(text.find(remote), remote.size(), "xml.xsd");
+    std::ofstream(folder.path() / "collada.xsd") << text;
+    fs::copy_file(xmlNamespaceSchema, folder.path() / "xml.xsd");
+    const CommandOutput lint = runCommand("xmllint --noout --nonet --schema '" + (folder.path() / "collada.xsd").string() +
+                                          "' '" + run->daePath + "'");
+    EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 2000);
+}
+
+// A mesh whose arrays and index list would each pass ten million characters is written as several
+// geometries the piece's node shows together, so that strict XML readers take the document.
+TEST_F(CDaeExporterScene, aMeshTooLargeForOneTextNodeIsWrittenAsSeveralGeometries) {
+    constexpr size_t kVertices = 600000;
+    m_extraMeshes.push_back("dae-large.mesh");
+    CObjPointer<ElementAs> large(new ElementAs(ground, ECI_Furniture));
+    giveModelItems(*large, {makeLargeMesh("dae-large.mesh", kVertices, kVertices, 1.001f)});
+    large->setCustomName("Large");
+    ground->insertProduct(large.get(), nullptr);
+    auto run = exportAs(CBaseExporter::SOURCE_PROJECT, folder.path() / "large.dae");
+    ASSERT_TRUE(run->ok);
+    size_t longest = 0;
+    struct Longest : pugi::xml_tree_walker {
+        size_t* longest;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata)
+                *longest = std::max(*longest, std::strlen(node.value()));
+            return true;
+        }
+    } walker;
+    walker.longest = &longest;
+    run->xml.traverse(walker);
+    EXPECT_LE(longest, 10000000u);
+
+    const pugi::xpath_node_set instances = run->xml.select_nodes("//node[@name='Large']/node/instance_geometry");
+    ASSERT_GE(instances.size(), 2u);
+    size_t triangles = 0;
+    std::set<std::string> shown;
+    for (const pugi::xpath_node& instance : instances) {
+        const std::string id = std::string(instance.node().attribute("url").value()).substr(1);
+        EXPECT_TRUE(shown.insert(id).second) << id;
+        const pugi::xml_node geometry = run->xml.select_node(("//geometry[@id='" + id + "']").c_str()).node();
+        ASSERT_TRUE(geometry) << id;
+        const size_t points = geometry.select_node(".//source/technique_common/accessor").node().attribute("count").as_ullong();
+        for (const pugi::xpath_node& list : geometry.select_nodes(".//triangles")) {
+            triangles += list.node().attribute("count").as_ullong();
+            const std::vector<double> indices = numbersOf(text(list.node().child("p")));
+            EXPECT_EQ(indices.size(), 3 * list.node().attribute("count").as_ullong());
+            EXPECT_LT(*std::max_element(indices.begin(), indices.end()), double(points)) << id;
+        }
+    }
+    EXPECT_EQ(triangles, kVertices) << "every triangle in one of the geometries";
+    if (fs::exists("/usr/bin/xmllint")) {
+        const CommandOutput lint = runCommand("xmllint --noout '" + run->daePath + "'");
+        EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 500);
     }
 }
 

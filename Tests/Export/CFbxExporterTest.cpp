@@ -176,3 +176,42 @@ TEST_F(FbxExport, segmentsThatMeetBecomeOnePolyline) {
 }
 
 } // namespace
+
+// Untitled lamps of the shipped library, two of them the same item: each light and its node keeps
+// a name of its own, which assimp's validation asks of a scene.
+TEST_F(FbxExport, everyLampOfTheLibraryGivesALightOfItsOwnName) {
+    std::vector<CObjPointer<CProduct>> lamps;
+    for (const char* name : {"Lamp", "Lamp", "Desk lamp", "Outdoor lamp"}) {
+        CObjPointer<CProduct> lamp = libraryProduct(ground, "Furnishing/Lighting", name);
+        ASSERT_TRUE(lamp) << name;
+        ground->insertProduct(lamp.get(), nullptr);
+        lamps.push_back(lamp);
+    }
+    project->update(false, true, {});
+    size_t lights = 0;
+    for (const auto& lamp : lamps)
+        lights += lamp->asLightOwner() ? lamp->asLightOwner()->getLightsCount() : 0;
+    ASSERT_GE(lights, lamps.size());
+    ASSERT_TRUE(run());
+    std::set<std::string> attributes, lightNodes;
+    size_t written = 0;
+    for (const CFbxRecord& object : findRecord(read.records, "Objects")->children) {
+        if (object.name != "NodeAttribute" || object.properties.size() < 3 || object.properties[2].bytes != "Light")
+            continue;
+        ++written;
+        const int64_t id = object.properties[0].integer;
+        attributes.insert(names[id]);
+        for (const auto& [child, parent] : links)
+            if (child == id && kinds.count(parent) && kinds.at(parent) == "Model")
+                lightNodes.insert(names[parent]);
+    }
+    EXPECT_EQ(written, lights);
+    EXPECT_EQ(attributes.size(), lights) << "light names repeat";
+    EXPECT_EQ(lightNodes.size(), lights) << "light node names repeat";
+
+    const AssimpInfo info = assimpInfo((folder.path() / "model.fbx").string());
+    if (info.missing())
+        GTEST_SKIP() << "assimp is not installed";
+    EXPECT_EQ(info.status, 0) << info.output.substr(0, 2000);
+    EXPECT_EQ(countAfter(info.output, "Lights"), int(lights)) << info.output.substr(0, 2000);
+}

@@ -72,6 +72,37 @@ inline Ogre::MeshPtr makePointsMesh(const std::string& name, const std::vector<s
     return mesh;
 }
 
+// A mesh of `vertices` points on a grid of `step` and `faces` triangles over consecutive ones, with
+// 32-bit indices.
+inline Ogre::MeshPtr makeLargeMesh(const std::string& name, size_t vertices, size_t faces, float step = 1.0f) {
+    CXOgreLockGuard lock;
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, "General");
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData;
+    sub->vertexData->vertexCount = vertices;
+    sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+    std::vector<float> points;
+    for (size_t i = 0; i < vertices; ++i)
+        points.insert(points.end(), {float(i % 100) * step, float(i / 100) * step, float(i % 7) * step});
+    auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+        12, vertices, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    buffer->writeData(0, points.size() * 4, points.data(), true);
+    sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
+    std::vector<uint32_t> indices;
+    for (size_t f = 0; f < faces; ++f)
+        indices.insert(indices.end(), {uint32_t(f % vertices), uint32_t((f + 1) % vertices), uint32_t((f + 2) % vertices)});
+    sub->indexData->indexCount = indices.size();
+    sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+        Ogre::HardwareIndexBuffer::IT_32BIT, indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    sub->indexData->indexBuffer->writeData(0, indices.size() * 4, indices.data(), true);
+    const float high = float(vertices / 100 + 1) * step;
+    mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 100 * step, high, 7 * step));
+    mesh->_setBoundingSphereRadius(high + 100 * step);
+    mesh->load();
+    return mesh;
+}
+
 // The lines of the text that start with the prefix.
 inline std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Plugins/Collada/CDaeExporter.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/Window3DHelpers.h"
@@ -24,6 +25,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace quillotest {
 namespace {
@@ -343,6 +346,48 @@ TEST_F(ExportModelOptions, onlyARealSelectionMayBeTheSource) {
     m_panel->switchToKind(4);
     EXPECT_EQ(options.exportSource(), CBaseExporter::SOURCE_SELECTION);
     EXPECT_TRUE(options.sourceGroup()->button(IExport3DController::kSourceSelection)->isEnabled());
+}
+
+// Each choice of the COLLADA up-axis popup is the axis the written document names.
+TEST_F(ExportModelOptions, theChosenUpAxisIsTheOneTheDocumentNames) {
+    IExport3DController options(nullptr, nullptr);
+    auto* popup = options.findChild<QComboBox*>(QStringLiteral("daeUpAxis"));
+    ASSERT_NE(popup, nullptr);
+    const struct {
+        const char* choice;
+        const char* written;
+    } cases[] = {{"Y Up", "Y_UP"}, {"Z Up", "Z_UP"}, {"X Up", "X_UP"}};
+    ASSERT_EQ(popup->count(), int(std::size(cases)));
+    // The document owns its project outright, as the window's export treats it.
+    CProject* project = m_window->getProject();
+    ASSERT_NE(project, nullptr);
+    if (project->getRefCount() == 0)
+        project->addRef();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const int index = popup->findText(QString::fromUtf8(c.choice));
+        ASSERT_GE(index, 0);
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+        unsigned axis = 9;
+        options.getDaeOptions(nullptr, &axis);
+        ASSERT_LE(axis, 2u);
+        const std::string path = file(std::string("models/") + c.written + ".dae");
+        CDaeExporter writer(CObjPointer<CProject>(project), path, CBaseExporter::SOURCE_PROJECT, 0,
+                            CDaeExporter::UpAxis(axis), FORMAT_DAE);
+        ASSERT_TRUE(writer.doExport(CBaseExporter::SOURCE_PROJECT));
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::smatch match;
+        const std::string document = text.str();
+        ASSERT_TRUE(std::regex_search(document, match, std::regex("<up_axis>([A-Z_]+)</up_axis>")));
+        EXPECT_EQ(match[1], c.written);
+    }
+    // The stored axis opens as its own choice.
+    settings().APSetColladaExportUpAxis(CDaeExporter::UP_Z);
+    IExport3DController reopened(nullptr, nullptr);
+    EXPECT_EQ(reopened.findChild<QComboBox*>(QStringLiteral("daeUpAxis"))->currentText().toStdString(), "Z Up");
 }
 
 } // namespace

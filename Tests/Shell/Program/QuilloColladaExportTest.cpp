@@ -1,7 +1,8 @@
 // File > Export to File... in the running program, worked with the real pointer and keyboard
 // through the X server: the 3D model kind writes the house as a COLLADA document with its pictures
 // into a folder of the chosen name, then as a COLLADA zip and as a COLLADA archive; assimp reads
-// each with the lamp's light, and each document is valid against the COLLADA 1.4.1 schema.
+// each with the lamp's light, and each document is valid against the COLLADA 1.4.1 schema; each
+// choice of the up-axis popup is the axis the document names.
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -127,6 +129,35 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
         ASSERT_TRUE(ZipUtils::unzipFileToFolder(archive.string(), unpacked.string(), &entries));
         EXPECT_EQ(std::count(entries.begin(), entries.end(), "manifest.xml"), format == FORMAT_ZAE ? 1 : 0);
         ASSERT_NO_FATAL_FAILURE(checkDocument(unpacked / (name + ".dae"), catalog));
+    }
+
+    // Each choice of the up-axis popup, in its order: the document names the axis shown.
+    const struct {
+        const char* choice;
+        const char* written;
+    } axes[] = {{"Y Up", "Y_UP"}, {"Z Up", "Z_UP"}, {"X Up", "X_UP"}};
+    for (int index = 0; index < int(std::size(axes)); ++index) {
+        SCOPED_TRACE(axes[index].choice);
+        const std::string name = "axis" + std::to_string(index);
+        // The panel opens on the COLLADA archive, whose options are the document's.
+        ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
+        const QRect formats = m_printed->rect("ExportToFilePanel/exportFileType");
+        const QRect popup = m_printed->rect("ExportToFilePanel/daeUpAxis");
+        ASSERT_FALSE(formats.isEmpty() || popup.isEmpty()) << m_printed->all().toStdString();
+        m_printed->mark();
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, typeIndexOf(FORMAT_DAE), "Export 3D Model"));
+        m_printed->mark();
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(popup, index, "Export 3D Model"));
+        m_printed->mark();
+        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, name, "Export 3D Model"));
+        ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
+        const fs::path dae = out / name / (name + ".dae");
+        ASSERT_TRUE(fs::exists(dae)) << dae;
+        std::ifstream in(dae);
+        const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(document, match, std::regex("<up_axis>([A-Z_]+)</up_axis>")));
+        EXPECT_EQ(match[1], axes[index].written);
     }
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }

@@ -186,8 +186,10 @@ void IExport3DController::buildView() {
     auto* axisRow = new QFormLayout;
     m_daeUpAxisPopup = new QComboBox(dae);
     m_daeUpAxisPopup->setObjectName(QStringLiteral("daeUpAxis"));
-    for (const char* axis : {"Y Up", "Z Up", "X Up"})
-        m_daeUpAxisPopup->addItem(localizedText(axis));
+    // The tags are the COLLADA writer's up-axis values, which run X, Y, Z.
+    m_daeUpAxisPopup->addItem(localizedText("Y Up"), 1u);
+    m_daeUpAxisPopup->addItem(localizedText("Z Up"), 2u);
+    m_daeUpAxisPopup->addItem(localizedText("X Up"), 0u);
     axisRow->addRow(localizedText("Up axis:"), m_daeUpAxisPopup);
     static_cast<QVBoxLayout*>(dae->layout())->addLayout(axisRow);
     addBox(dae, "daeExportLights", "Export lights", &m_daeExportLights);
@@ -197,7 +199,7 @@ void IExport3DController::buildView() {
     addBox(dae, "daeCopyTextures", "Copy textures", &m_daeCopyTextures);
     addBox(dae, "daeTexturesRelativePath", "Relative texture paths", &m_daeTexturesRelativePath);
     connect(m_daeUpAxisPopup, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { m_daeUpAxis = unsigned(std::max(index, 0)); });
+            [this](int index) { m_daeUpAxis = m_daeUpAxisPopup->itemData(std::max(index, 0)).toUInt(); });
     QWidget* threeDS = page();
     addBox(threeDS, "export3dsLights", "Export lights", &m_export3dsLights);
     addBox(threeDS, "export3dsPredefinedCameras", "Export predefined cameras", &m_export3dsPredefinedCameras);
@@ -365,7 +367,7 @@ void IExport3DController::showValues() {
         const QSignalBlocker quiet(box);
         box->setChecked(*value);
     }
-    m_daeUpAxisPopup->setCurrentIndex(int(m_daeUpAxis));
+    m_daeUpAxisPopup->setCurrentIndex(std::max(m_daeUpAxisPopup->findData(m_daeUpAxis), 0));
     m_sizeChoice->setCurrentIndex(m_ribExportWidthHeightIndex);
     m_customWidthTextField->setText(QString::number(m_ribExportWidth));
     m_customHeightTextField->setText(QString::number(m_ribExportHeight));
