@@ -3,7 +3,9 @@
 #include "UI/Qt/Library/IATemplateView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,48 @@ TEST(IATemplateView, aClickBeyondTheCountSelectsNothingAndKeepsTheSelection) {
     EXPECT_EQ(doubled, -1);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(view.item(0)).center());
     EXPECT_EQ(doubled, 0);
+}
+
+// The grid as the style lays an item out: where its name goes.
+class LaidOutTemplateView : public IATemplateView {
+public:
+    QRect textRectOf(QListWidgetItem* item) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualItemRect(item);
+        option.text = item->text();
+        option.icon = item->icon();
+        option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        m_wraps = option.features.testFlag(QStyleOptionViewItem::WrapText);
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+        return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
+    }
+    bool m_wraps = false;
+};
+
+// The shipped templates' names at the gallery's default thumbnail size: each is shown whole, on
+// one line or wrapped onto more, none cut short to an ellipsis.
+TEST(IATemplateView, theShippedNamesShowWholeAtTheDefaultSize) {
+    LaidOutTemplateView view;
+    view.resize(520, 400);
+    view.changeImgSize(0.262f);
+    const QStringList names = {"Metric", "Imperial", "Cottage", "Family House", "Studio", "Two-Room Flat"};
+    for (const QString& name : names)
+        view.addTemplate("/t/" + name.toStdString() + ".qlzd", 0, name.toStdString(), QImage(256, 256, QImage::Format_RGB32));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    for (int i = 0; i < view.count(); ++i) {
+        QListWidgetItem* item = view.item(i);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect text = view.textRectOf(item);
+        ASSERT_GT(text.width(), 0);
+        const QFontMetrics metrics(view.font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, text.width(), 10000),
+                                                  view.m_wraps ? Qt::TextWordWrap : Qt::TextSingleLine, item->text());
+        EXPECT_LE(needed.width(), text.width()) << "a word or the name wider than its cell";
+        EXPECT_LE(needed.height(), text.height()) << "more lines than the cell holds";
+    }
 }
 
 } // namespace

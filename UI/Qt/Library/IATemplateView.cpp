@@ -1,10 +1,13 @@
 #include "UI/Qt/Library/IATemplateView.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QPainter>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -16,8 +19,10 @@ IATemplateView::IATemplateView(QWidget* parent) : QListWidget(parent) {
     setWrapping(true);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name wider than the smallest thumbnails breaks onto a second line between its words;
+    // only a longer one is cut in the middle.
     setTextElideMode(Qt::ElideMiddle);
-    setWordWrap(false);
+    setWordWrap(true);
     applyGrid();
 }
 
@@ -94,8 +99,12 @@ int IATemplateView::columns() const { return columnCountForWidth(viewport()->wid
 
 void IATemplateView::applyGrid() {
     const QSize cell = cellSizeForWidth(m_nImagesWidth);
-    setIconSize(QSize(m_nImagesWidth - 10, m_nImagesWidth - 10));
-    setGridSize(QSize(cell.width() + 10, cell.height() + 5));
+    // The style wraps a name within the picture's width: a picture narrower than the longest word
+    // of a name is given a wider frame, the picture centred in it, and the cell widens with it.
+    const int picture = m_nImagesWidth - 10;
+    const int text = std::max(picture, m_widestWord + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+    setIconSize(QSize(text, picture));
+    setGridSize(QSize(std::max(cell.width(), text) + 10, cell.height() + 5));
     doItemsLayout();
     updateGeometry();
 }
@@ -109,6 +118,14 @@ int IATemplateView::templateIndexAt(const QPoint& point) const {
 QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, const std::string& name,
                                              const QImage& icon, const std::string& description) {
     auto* item = new QListWidgetItem(QString::fromStdString(name), this);
+    const QFontMetrics metrics(font());
+    int widest = m_widestWord;
+    for (const QString& word : item->text().split(' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest != m_widestWord) {
+        m_widestWord = widest;
+        applyGrid();
+    }
     item->setData(PathRole, QString::fromStdString(path));
     item->setData(KindRole, kind);
     // Every cell has a picture from the start, the blank sheet while its preview loads: the grid's

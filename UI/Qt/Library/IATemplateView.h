@@ -70,6 +70,8 @@ private:
     void applyGrid();
     int m_nImagesWidth = kDefaultImagesWidth;
     bool m_fitsRows = false;
+    // The widest word of the names shown, which the cells are at least as wide as.
+    int m_widestWord = 0;
 };
 
 } // namespace quillo
