@@ -64,6 +64,7 @@ struct Hole {
 };
 // What the template holds on each storey, as read from its file.
 struct StoreyContent {
+    bool current = false; // the storey the template opens on
     float elevation = 0;
     std::vector<WallLine> walls;
     std::vector<Hole> holes;
@@ -71,11 +72,13 @@ struct StoreyContent {
 
 std::vector<StoreyContent> contentOf(CProject& project) {
     std::vector<StoreyContent> storeys;
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    CBuildingStorey* const current = project.getCurrentBuildingStorey();
+    CBuildingStorey* storey = current;
     while (storey && storey->getBuildingStoreyBelowThis())
         storey = storey->getBuildingStoreyBelowThis();
     for (; storey; storey = storey->getBuildingStoreyAboveThis()) {
         StoreyContent content;
+        content.current = storey == current;
         content.elevation = storey->getElevation();
         for (const auto& product : storey->getProducts()) {
             if (auto* wall = dynamic_cast<CWall*>(product.get()))
@@ -92,8 +95,8 @@ std::vector<StoreyContent> contentOf(CProject& project) {
     return storeys;
 }
 
-// The plan's background and grid are light; a wall's fill is not.
-bool isFill(QRgb pixel) { return qGray(pixel) < 215; }
+// The plan's background and rooms are white; a wall's fill is grey.
+bool isFill(QRgb pixel) { return qGray(pixel) < 240; }
 
 // The share of points along the middle part of the wall, off its openings, that show fill.
 double fillAlong(const QImage& screen, const PlanFrames& frames, QPoint window, const WallLine& wall,
@@ -235,14 +238,15 @@ TEST(QuilloTemplatesOnScreen, eachTemplateShowsItsWallsInThePlanAndAHoleForEachD
         ASSERT_TRUE(readSavedDocument(each.path.string(), project));
         const std::vector<StoreyContent> storeys = contentOf(project);
         ASSERT_FALSE(storeys.empty());
-        // The plan shows the storey it opens on, the ground storey of every template.
+        const auto shown = std::find_if(storeys.begin(), storeys.end(), [](const StoreyContent& c) { return c.current; });
+        ASSERT_NE(shown, storeys.end());
         const fs::path copy = folder.path() / (each.name() + ".qlzd");
         fs::copy_file(each.path, copy);
         TemporaryFolder home;
         const PlanFrames frames = planFramesAtStart(folder, home, copy.string());
-        ASSERT_FALSE(::testing::Test::HasFailure());
-        walls += storeys.front().walls.size();
-        ASSERT_NO_FATAL_FAILURE(openFromGalleryAndCheckThePlan(each, storeys.front(), frames));
+        ASSERT_GE(frames.unit.width(), 20) << frames.output.toStdString();
+        walls += shown->walls.size();
+        ASSERT_NO_FATAL_FAILURE(openFromGalleryAndCheckThePlan(each, *shown, frames));
         // Each front of each storey in 3D, as shipped and without its openings: each hole shows
         // something else than the uncut wall would.
         float width = 0, low = 1e9f, high = -1e9f;
