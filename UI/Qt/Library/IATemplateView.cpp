@@ -102,9 +102,16 @@ void IATemplateView::applyGrid() {
     // The style wraps a name within the picture's width: a picture narrower than the longest word
     // of a name is given a wider frame, the picture centred in it, and the cell widens with it.
     const int picture = m_nImagesWidth - 10;
-    const int text = std::max(picture, m_widestWord + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+    // The style lays a name out inside the cell's margins and its focus frame's on both sides.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int text = std::max(picture, m_widestWord + 4 * margin + 4);
     setIconSize(QSize(text, picture));
-    setGridSize(QSize(std::max(cell.width(), text) + 10, cell.height() + 5));
+    const QSize item(std::max(cell.width(), text), cell.height());
+    setGridSize(QSize(item.width() + 10, item.height() + 5));
+    // Every cell is the whole cell, whatever its own name would ask for: the first one's size
+    // is every cell's, and a short first name would leave the others too narrow for theirs.
+    for (int i = 0; i < count(); ++i)
+        this->item(i)->setSizeHint(item);
     doItemsLayout();
     updateGeometry();
 }
@@ -118,14 +125,7 @@ int IATemplateView::templateIndexAt(const QPoint& point) const {
 QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, const std::string& name,
                                              const QImage& icon, const std::string& description) {
     auto* item = new QListWidgetItem(QString::fromStdString(name), this);
-    const QFontMetrics metrics(font());
-    int widest = m_widestWord;
-    for (const QString& word : item->text().split(' ', Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    if (widest != m_widestWord) {
-        m_widestWord = widest;
-        applyGrid();
-    }
+    fitNames();
     item->setData(PathRole, QString::fromStdString(path));
     item->setData(KindRole, kind);
     // Every cell has a picture from the start, the blank sheet while its preview loads: the grid's
@@ -135,6 +135,23 @@ QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, 
     if (!description.empty())
         item->setToolTip(QString::fromStdString(description));
     return item;
+}
+
+void IATemplateView::fitNames() {
+    // Measured in the font the names are drawn in, which the window the view joins may change.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        for (const QString& word : item(i)->text().split(' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    m_widestWord = widest;
+    applyGrid();
+}
+
+void IATemplateView::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitNames();
 }
 
 int IATemplateView::heightForRows() const {
