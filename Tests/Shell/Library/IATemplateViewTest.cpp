@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,8 +93,29 @@ public:
     bool m_wraps = false;
 };
 
-// The shipped templates' names at the gallery's default thumbnail size: each is shown whole, on
-// one line or wrapped onto more, none cut short to an ellipsis.
+// Whether the name, laid out in the font as the style lays a name out in the rectangle, shows
+// whole: no line wider than the rectangle (which the style cuts short to an ellipsis) and no more
+// lines than it holds.
+std::string cutShort(const QString& name, const QFont& font, const QRect& rect, bool wraps) {
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    QTextLayout layout(name, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        if (line.naturalTextWidth() > rect.width())
+            return "a line " + std::to_string(line.naturalTextWidth()) + " wide in " + std::to_string(rect.width());
+        height += line.height();
+    }
+    layout.endLayout();
+    return height <= rect.height() ? std::string()
+                                   : "lines " + std::to_string(height) + " high in " + std::to_string(rect.height());
+}
+
+// The shipped templates' names at the gallery's default thumbnail size, in the view's font and in
+// a larger one the window gives it later: each is shown whole, on one line or wrapped onto more.
 TEST(IATemplateView, theShippedNamesShowWholeAtTheDefaultSize) {
     LaidOutTemplateView view;
     view.resize(520, 400);
@@ -103,17 +125,19 @@ TEST(IATemplateView, theShippedNamesShowWholeAtTheDefaultSize) {
         view.addTemplate("/t/" + name.toStdString() + ".qlzd", 0, name.toStdString(), QImage(256, 256, QImage::Format_RGB32));
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(50);
-    for (int i = 0; i < view.count(); ++i) {
-        QListWidgetItem* item = view.item(i);
-        SCOPED_TRACE(item->text().toStdString());
-        const QRect text = view.textRectOf(item);
-        ASSERT_GT(text.width(), 0);
-        const QFontMetrics metrics(view.font());
-        const QRect needed = metrics.boundingRect(QRect(0, 0, text.width(), 10000),
-                                                  view.m_wraps ? Qt::TextWordWrap : Qt::TextSingleLine, item->text());
-        EXPECT_LE(needed.width(), text.width()) << "a word or the name wider than its cell";
-        EXPECT_LE(needed.height(), text.height()) << "more lines than the cell holds";
+    for (const double scale : {1.0, 1.4}) {
+        SCOPED_TRACE(scale);
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        view.setFont(font);
+        QTest::qWait(50);
+        for (int i = 0; i < view.count(); ++i) {
+            QListWidgetItem* item = view.item(i);
+            SCOPED_TRACE(item->text().toStdString());
+            const QRect text = view.textRectOf(item);
+            ASSERT_GT(text.width(), 0);
+            EXPECT_EQ(cutShort(item->text(), view.font(), text, view.m_wraps), "");
+        }
     }
 }
 

@@ -106,7 +106,9 @@ void IATemplateView::applyGrid() {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
     const int text = std::max(picture, m_widestWord + 4 * margin + 4);
     setIconSize(QSize(text, picture));
-    const QSize item(std::max(cell.width(), text), cell.height());
+    // Below the picture, two lines of a name in the font it is drawn in.
+    const int twoLines = picture + 2 * QFontMetrics(font()).lineSpacing() + 4 * margin;
+    const QSize item(std::max(cell.width(), text), std::max(cell.height(), twoLines));
     setGridSize(QSize(item.width() + 10, item.height() + 5));
     // Every cell is the whole cell, whatever its own name would ask for: the first one's size
     // is every cell's, and a short first name would leave the others too narrow for theirs.
