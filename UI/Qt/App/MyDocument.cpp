@@ -76,9 +76,7 @@ MyDocument::MyDocument() : m_undoStack(std::make_unique<CUndoStack>()) {
     s_documentCreated = true;
     m_undoStack->setListener([this] { onUndoStackChanged(); });
     createProject();
-    // A template opens in the units it was written in: the gallery's imperial project is one in
-    // feet and inches whatever the settings' units.
-    m_pProject->initDefaultsFromGlobalSettings(true);
+    m_pProject->initDefaultsFromGlobalSettings();
     giveTimeZoneOfNearestCity(*m_pProject);
     m_autosaveName = IfcGloballyUniqueId::generateGUID();
     m_autosaveTimer = new QTimer(this);
