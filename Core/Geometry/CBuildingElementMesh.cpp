@@ -152,8 +152,8 @@ bool CMeshGenerator::createBuildingSlabMesh(Ogre::Mesh* mesh, CBuildingSlab* sla
 }
 
 bool CMeshGenerator::createBuildingSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CBuildingSlab* slab) {
-    slab->getContour();
-    const CPolyContour* outline = slab->getTotalAreaContour();
+    const CPolyContour* walls = slab->getContour();
+    const CPolyContour* outline = slab->isSemiTransparentSlab() && walls ? walls : slab->getTotalAreaContour();
     if (!outline)
         return false;
     // Slab openings and the room slabs that cut a building slab are not gathered yet; without
@@ -206,8 +206,10 @@ bool CMeshGenerator::createBuildingSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CBuildin
 
 bool CMeshGenerator::createBuildingSlabMeshFastImpl(Ogre::Mesh* mesh, CBuildingSlab* slab) {
     const bool semi = slab->isSemiTransparentSlab();
-    slab->getContour();
-    const CPolyContour* outline = slab->getTotalAreaContour();
+    const CPolyContour* walls = slab->getContour();
+    // The glass over the top storey covers the storey's outline only: a ceiling reaching beyond
+    // the walls (a terrace's) does not carry it out over the garden.
+    const CPolyContour* outline = semi && walls ? walls : slab->getTotalAreaContour();
     if (!outline)
         return false;
     const float t = slab->getThickness();

@@ -72,7 +72,15 @@ CObjPointer<CWall> CWall::createEmptyWall(CSpatialStructure* parent, const Ogre:
 
 CObjPointer<CWall> CWall::createWallForResourcer(CSpatialStructure* parent, const Ogre::Vector3& position, float height,
                                                  CView2DBaseResourcer* view) {
-    CProject* project = view ? view->getProject() : nullptr;
+    if (!view)
+        return nullptr;
+    const CViewContext* context = view->getViewContext();
+    return createWallForProject(parent, position, height, view->getProject(), view->getViewKind(),
+                                context ? context->getTargetScale() : 0.01f);
+}
+
+CObjPointer<CWall> CWall::createWallForProject(CSpatialStructure* parent, const Ogre::Vector3& position, float height,
+                                               CProject* project, IfcGeometricProjectionEnum kind, float scale) {
     if (!parent || !project)
         return nullptr;
     CObjPointer<CWall> wall = createEmptyWall(parent, position, height, project->getDefaultWallThickness());
@@ -96,9 +104,7 @@ CObjPointer<CWall> CWall::createWallForResourcer(CSpatialStructure* parent, cons
             moulding->_setHeight(defaults->m_size.height);
     }
     wall->addEmptyRepresentation(ELEVATION_VIEW);
-    const CViewContext* context = view->getViewContext();
-    const IfcGeometricProjectionEnum kind = view->getViewKind();
-    wall->createRepresentation(kind, context ? context->getTargetScale() : 0.01f);
+    wall->createRepresentation(kind, scale);
     wall->updateRepresentation(kind);
     return wall;
 }

@@ -122,6 +122,11 @@ public:
     // view's project.
     static CObjPointer<CWall> createWallForResourcer(CSpatialStructure* parent, const Ogre::Vector3& position,
                                                      float height, CView2DBaseResourcer* view);
+    // The same wall made without a view, with the representation of `kind` at `scale`: what a
+    // document built outside the window needs for its walls to be drawn and picked in the plan.
+    static CObjPointer<CWall> createWallForProject(CSpatialStructure* parent, const Ogre::Vector3& position,
+                                                   float height, CProject* project, IfcGeometricProjectionEnum kind,
+                                                   float scale);
     // The master's copy in `parent` at `position`; null for no master.
     static CObjPointer<CWall> createWallFromMaster(const CObjPointer<CWall>& master, CSpatialStructure* parent,
                                                    const Ogre::Vector3& position);

@@ -3,6 +3,7 @@
 // view and its record.
 #include "Core/Rooms/CBuildingSlab.h"
 
+#include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/CProductRepresentation.h"
@@ -10,8 +11,11 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
+#include "Tests/Geometry/MeshInspection.h"
 #include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Support/OgreTestEnvironment.h"
 
+#include <OgreMeshManager.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,6 +102,46 @@ TEST(CBuildingSlab, theContourFollowsTheWallsBesideItAndFloorsAboveWidenOnlyTheT
     EXPECT_FALSE(between->doesMeshHaveToGenerateUsingSgCore({CObjPointer<CProduct>(inside.get())}, -1));
     EXPECT_TRUE(between->doesMeshHaveToGenerateUsingSgCore({CObjPointer<CProduct>(across.get())}, -1));
     EXPECT_FALSE(between->doesMeshHaveToGenerateUsingSgCore({}, -1));
+}
+
+// Whether a triangle of the sub-meshes covers the plan point.
+bool covers(const std::vector<SubMeshContents>& subs, float x, float y) {
+    for (const SubMeshContents& sub : subs)
+        for (size_t t = 0; t + 2 < sub.indices.size(); t += 3) {
+            const Ogre::Vector3 &a = sub.positions[sub.indices[t]], &b = sub.positions[sub.indices[t + 1]],
+                                &c = sub.positions[sub.indices[t + 2]];
+            const auto side = [&](const Ogre::Vector3& p, const Ogre::Vector3& q) {
+                return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+            };
+            const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                return true;
+        }
+    return false;
+}
+
+// The glass over the top storey, while no storey is above, covers the house's outline: an
+// L-shaped house's empty corner gets none of it, though a terrace's ceiling lies there, as rooms
+// read from other programs' homes have them.
+using TopStoreyGlass = OgreHeadlessTest;
+
+TEST_F(TopStoreyGlass, followsAnLShapedOutlineNotACeilingBesideIt) {
+    RoomsProject p;
+    CBuildingSlab* top = p.ground->getBuildingSlabAboveThis();
+    ASSERT_NE(top, nullptr);
+    const CXPoint corners[] = {{0, 0}, {6, 0}, {6, 3}, {3, 3}, {3, 6}, {0, 6}};
+    for (int i = 0; i < 6; ++i)
+        p.existing(corners[i], corners[(i + 1) % 6]);
+    CObjPointer<CRoomSlab> terrace = userSlab(p.ground, ERST_Ceiling, CXRect(3.2f, 3.2f, 2.6f, 2.6f));
+    top->invalidateModel();
+    ASSERT_TRUE(top->isSemiTransparentSlab());
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("top glass", Ogre::RGN_DEFAULT);
+    ASSERT_TRUE(CMeshGenerator::createBuildingSlabMeshFastImpl(mesh.get(), top));
+    const std::vector<SubMeshContents> glass = readSubMeshes(*mesh);
+    Ogre::MeshManager::getSingleton().remove(mesh);
+    EXPECT_TRUE(covers(glass, 1.5f, 1.5f)) << "over the house";
+    EXPECT_TRUE(covers(glass, 1.5f, 4.5f));
+    EXPECT_FALSE(covers(glass, 4.5f, 4.5f)) << "over the empty corner";
 }
 
 // The foundation under a 4 m square of walls, seen in the elevation of the south wall's outer

@@ -1000,6 +1000,14 @@ std::vector<Symbol> symbols() {
         // arc of its swing; a window's frame with its glass line.
         {"shared_door_1", "M 0 0 L 100 0 L 100 10 L 0 10 Z M 0 10 L 0 100 M 0 100 A 90 90 0 0 0 90 10"},
         {"shared_win_rect", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 50 L 100 50"},
+        // A straight flight: its outline, its fifteen treads and the walking line up to the arrow
+        // at the top of the climb.
+        {"shared_stairs", "M 0 0 L 100 0 L 100 100 L 0 100 Z "
+                          "M 0 6.67 L 100 6.67 M 0 13.33 L 100 13.33 M 0 20 L 100 20 M 0 26.67 L 100 26.67 "
+                          "M 0 33.33 L 100 33.33 M 0 40 L 100 40 M 0 46.67 L 100 46.67 M 0 53.33 L 100 53.33 "
+                          "M 0 60 L 100 60 M 0 66.67 L 100 66.67 M 0 73.33 L 100 73.33 M 0 80 L 100 80 "
+                          "M 0 86.67 L 100 86.67 M 0 93.33 L 100 93.33 "
+                          "M 50 3 L 50 97 M 38 85 L 50 97 L 62 85"},
         // The plan symbol of the material previews' sphere and cube: a circle with its equator.
         {"_sphere", "M 0 50 A 50 50 0 1 1 100 50 A 50 50 0 1 1 0 50 Z M 0 50 A 50 18 0 0 0 100 50"},
         // Shown in place of an object whose mesh cannot be found.

@@ -14,6 +14,8 @@ std::string planSymbolOf(EClassIdentification kind) {
         return "shared_door_1.svg";
     case ECI_Window:
         return "shared_win_rect.svg";
+    case ECI_Stairs:
+        return "shared_stairs.svg";
     default:
         return std::string();
     }

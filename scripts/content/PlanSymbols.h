@@ -11,8 +11,9 @@ class CSlabOpening;
 
 namespace quillocontent {
 
-// A door shows its leaf and swing in the plan, a window its frame and pane, as the program's own
-// symbols draw them; stairs and columns draw their model's outline ("").
+// A door shows its leaf and swing in the plan, a window its frame and pane, stairs their treads
+// and the arrow of the climb, as the program's own symbols draw them; columns draw their model's
+// outline ("").
 std::string planSymbolOf(zelkcore::EClassIdentification kind);
 
 // True when the opening's first filling draws the named picture in the plan, not the crossed box

@@ -28,7 +28,9 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomDatabase.h"
@@ -112,7 +114,11 @@ std::optional<LibraryFilling> libraryFillingFor(const Opening& o) {
 }
 
 constexpr float kPi = 3.14159265f;
-constexpr float kWallHeight = 2.5f;
+// Each storey's height, which its walls reach.
+constexpr float kStoreyHeight = 2.5f;
+constexpr float kWallThickness = 0.2f;
+// The plan's scale the walls' pictures are made for, the plan view's own.
+constexpr float kPlanScale = 0.01f;
 
 CRoofSideAttributes slope(float degrees) {
     CRoofSideAttributes a;
@@ -232,13 +238,32 @@ bool onSegment(const Segment& s, float x, float y) {
     return t >= 0.0f && t <= 1.0f && px * px + py * py < 1e-4f;
 }
 
+// The wall of the storey whose centre line holds the point, as the storey's walls stand once
+// their joints are made: an outer wall met by an inner one is split there into two.
+CWall* wallThrough(CBuildingStorey* storey, float x, float y) {
+    for (const auto& product : storey->getProducts())
+        if (product && product->getClassId() == ECI_Wall) {
+            auto* wall = static_cast<CWall*>(product.get());
+            const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+            if (onSegment({a.x, a.y, b.x, b.y}, x, y))
+                return wall;
+        }
+    return nullptr;
+}
+
 bool buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& plan) {
-    std::vector<std::pair<Segment, CObjPointer<CWall>>> walls;
+    CProject* project = storey->getProject();
     for (const Segment& s : plan.walls) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(s.x0, s.y0, 0.0f), kWallHeight, 0.2f);
+        // As the wall tool draws it: the storey's height, the project's wall defaults and its
+        // picture in the plan.
+        CObjPointer<CWall> wall = CWall::createWallForProject(storey, Ogre::Vector3(s.x0, s.y0, 0.0f), storey->getHeight(),
+                                                              project, PLAN_VIEW, kPlanScale);
+        if (!wall)
+            return false;
+        wall->setThickness(kWallThickness);
         wall->moveXYControlTo(2, CXPoint(s.x1, s.y1), false);
+        wall->updateRepresentation(PLAN_VIEW);
         storey->addProduct(wall.get());
-        walls.emplace_back(s, wall);
     }
     storey->invalidateWallConnections(EWT_StoreyWall);
     commands->updateAllRoomDatabasesIfRequired();
@@ -264,10 +289,13 @@ bool buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& pla
         opening->invalidateModel();
         storey->addProduct(opening.get());
         // One of its wall's openings, so that the wall is cut round it in 3D: an opening standing
-        // in a wall without the link is drawn in the plan but hidden inside the uncut wall.
-        const auto host = std::find_if(walls.begin(), walls.end(), [&](const auto& w) { return onSegment(w.first, o.x, o.y); });
-        if (host == walls.end() || !host->second->asPanelHost()->setPanelLinked(opening.get(), true)) {
-            std::fprintf(stderr, "the opening at (%g, %g) stands in no wall\n", o.x, o.y);
+        // in a wall without the link is drawn in the plan but hidden inside the uncut wall. Both
+        // its ends lie in the wall piece that holds it.
+        CWall* host = wallThrough(storey, o.x, o.y);
+        if (!host || host != wallThrough(storey, o.x - o.width / 2, o.y) ||
+            host != wallThrough(storey, o.x + o.width / 2, o.y) ||
+            !host->asPanelHost()->setPanelLinked(opening.get(), true)) {
+            std::fprintf(stderr, "the opening at (%g, %g) stands in no one wall\n", o.x, o.y);
             return false;
         }
     }
@@ -281,8 +309,9 @@ bool addStairs(CCommands* commands, CBuildingStorey* storey, const CXRect& place
     if (!upper)
         return false;
     CObjPointer<CSlabOpening> opening =
-        CSlabOpening::createOpeningWithFilling(storey, ECI_Stairs, kStairsMesh, CPlacement(), std::string(), 1.0f, false);
-    if (!opening || opening->getFillings().empty())
+        CSlabOpening::createOpeningWithFilling(storey, ECI_Stairs, kStairsMesh, CPlacement(),
+                                               quillocontent::planSymbolOf(ECI_Stairs), 1.0f, false);
+    if (!opening || opening->getFillings().empty() || !quillocontent::hasPlanSymbol(*opening))
         return false;
     opening->moveTo(Ogre::Vector3(place.origin.x, place.origin.y, storey->getHeight()), false);
     std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
@@ -301,8 +330,11 @@ bool addStairs(CCommands* commands, CBuildingStorey* storey, const CXRect& place
 }
 
 bool addRoof(CCommands* commands, CBuildingStorey* storey, const Template& t) {
-    CObjPointer<CRoof> roof =
-        CRoof::createCustomRoof(storey, Ogre::Vector3(t.width / 2, t.depth / 2, kWallHeight));
+    // The roof rests on the slab over the storey's walls, where a storey above would stand: the
+    // slab, drawn as glass while no storey is above, stays under it.
+    const CBuildingSlab* slab = storey->getMyBuilding() ? storey->getMyBuilding()->findSlabAboveStorey(storey) : nullptr;
+    const float base = storey->getHeight() + (slab ? slab->getThickness() : 0.0f);
+    CObjPointer<CRoof> roof = CRoof::createCustomRoof(storey, Ogre::Vector3(t.width / 2, t.depth / 2, base));
     // The eaves reach 30 cm past the outer walls.
     roof->setCustomContour(rectangle(t.width + 0.6f, t.depth + 0.6f));
     roof->setRoofAttributes({0.25f, EST_SoffitBasic});
@@ -332,7 +364,13 @@ bool writeTemplate(const Template& t, const fs::path& root) {
     CCommands* commands = project->getCommands(false);
     if (!storey || !commands)
         return false;
-    project->setDefaultMetricIndex(t.imperial ? FEET_INCHES_FRACTIONAL : CENTIMETERS, false);
+    project->setDefaultMetricIndex(t.imperial ? FEET_INCHES_FRACTIONAL : METERS, false);
+    if (!t.storeys.empty()) {
+        // Every storey as high as the walls the house is drawn with: a storey inserted above takes
+        // the height this one leaves as the project's default.
+        if (!storey->_setHeight(kStoreyHeight))
+            return false;
+    }
     project->setDescription(t.description);
     CBuildingStorey* top = storey;
     for (size_t i = 0; i < t.storeys.size(); ++i) {
@@ -387,8 +425,9 @@ std::vector<Template> templates() {
                                    {6, 9, 1.6f, 1.2f, 0.9f, ECI_Window}}};
     ground.walls.push_back({7, 0, 7, 9});
     ground.walls.push_back({0, 5, 7, 5});
+    // A window of each upper room, clear of the joints where the inner walls meet the outer ones.
     Storey upper{outline(12, 9), {{3, 0, 1.0f, 1.2f, 0.9f, ECI_Window}, {9, 0, 1.0f, 1.2f, 0.9f, ECI_Window},
-                                  {6, 9, 1.0f, 1.2f, 0.9f, ECI_Window}}};
+                                  {3, 9, 1.0f, 1.2f, 0.9f, ECI_Window}, {9, 9, 1.0f, 1.2f, 0.9f, ECI_Window}}};
     upper.walls.push_back({6, 0, 6, 9});
     upper.walls.push_back({0, 4.5f, 12, 4.5f});
     // The studio: one room of 6 by 5 and a bathroom.

@@ -331,8 +331,9 @@ public:
     // --- Defaults and display settings ---
 
     // Takes the unit system, precision and area labels from the settings for a project made from
-    // a template.
-    void initDefaultsFromGlobalSettings();
+    // a template; with `keepUnits` the project's own unit system stays, as a template written in
+    // feet and inches opens in them.
+    void initDefaultsFromGlobalSettings(bool keepUnits = false);
     // A building nobody has drawn in yet (one storey, no walls) takes storey height, slab
     // thicknesses, elevation and wall thickness rounded to the unit system, through the undoable
     // command object when asked.

@@ -54,11 +54,12 @@ bool hasWalls(const CSpatialStructure& storey) {
 
 } // namespace
 
-void CProject::initDefaultsFromGlobalSettings() {
+void CProject::initDefaultsFromGlobalSettings(bool keepUnits) {
     const CSettings* settings = CSettings::getSingleton();
     if (settings) {
         const EMetric before = m_metric;
-        setDefaultMetricIndex(settings->APGetMeasurementUnits(), settings->APGetSuppressUnits());
+        if (!keepUnits)
+            setDefaultMetricIndex(settings->APGetMeasurementUnits(), settings->APGetSuppressUnits());
         m_formattingPrecision = static_cast<EMetricPrecision>(settings->APGetFormattingPrecision());
         setDefaultAreaLabelType(settings->APGetAreaLabelType());
         if (m_metric != before) {

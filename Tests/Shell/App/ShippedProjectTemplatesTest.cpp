@@ -11,6 +11,7 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IAssistantController.h"
 #include "UI/Qt/App/IKTemplatesViewCell.h"
@@ -57,6 +58,13 @@ TEST_F(ShippedProjectTemplates, eachReadsBackUndamagedWithItsDescriptionAndAPlan
             std::string error;
             ASSERT_TRUE(document.readTemplate(path, error)) << error;
             EXPECT_FALSE(document.getProject()->isCorrupted());
+            // The imperial project opens in feet and inches, every other one in metric units,
+            // whatever units the settings hold.
+            const zelkcore::EMetric units = document.getProject()->getDefaultMetricIndex();
+            if (name == "02_Imperial.qlzd")
+                EXPECT_EQ(units, zelkcore::FEET_INCHES_FRACTIONAL);
+            else
+                EXPECT_LE(units, zelkcore::METERS);
             EXPECT_EQ(IKTemplatesViewCell::readStoredDescription(path).value_or(""), descriptions.at(name));
             IKTemplatesViewCell cell(path, IKTemplatesViewCell::Content);
             EXPECT_NE(cell.getDescription(), descriptions.at(name)) << "the string table's text is shown";
@@ -118,8 +126,19 @@ void forEachProduct(zelkcore::CProduct* product, const std::function<void(zelkco
 
 // What a newcomer sees of a house from the gallery: its doors and windows are the library's, with
 // their meshes and plan symbols found where the plan looks them up (a door with its swing).
+// Whether the plan point lies on the wall's centre line, within a centimetre.
+bool liesOn(const zelkcore::CWall& wall, float x, float y) {
+    const zelkcore::CXPoint a = wall.getXYHandleLocation(0), b = wall.getXYHandleLocation(2);
+    const float dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    if (length2 <= 0.0f)
+        return false;
+    const float t = ((x - a.x) * dx + (y - a.y) * dy) / length2;
+    const float px = a.x + t * dx - x, py = a.y + t * dy - y;
+    return t >= -1e-3f && t <= 1.0f + 1e-3f && px * px + py * py < 1e-4f;
+}
+
 TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbol) {
-    size_t fillings = 0, openings = 0;
+    size_t fillings = 0, openings = 0, walls = 0, stairs = 0;
     for (const std::string& folder : IAssistantController::templateFolders(kTemplates.string()))
         for (const std::string& path : IAssistantController::loadTemplatesFromPath(folder)) {
             SCOPED_TRACE(fs::path(path).filename().string());
@@ -139,6 +158,41 @@ TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbo
                                 for (const auto& panel : wall->getPanels())
                                     hosts += panel.get() == opening ? 1 : 0;
                     EXPECT_EQ(hosts, 1u) << "an opening that no wall holds stays hidden in its uncut wall";
+                    // Both its ends stand in the piece of wall that holds it, not in the piece
+                    // beyond a joint the wall was split at.
+                    for (const auto& host : opening->getPanelHosts())
+                        if (const auto* wall = dynamic_cast<const zelkcore::CWall*>(host.get())) {
+                            const Ogre::Vector3 left = opening->getLocation();
+                            const Ogre::Vector3 right =
+                                left + opening->getDirection() * Ogre::Vector3(opening->getWidth(), 0.0f, 0.0f);
+                            for (const Ogre::Vector3& end : {left, right})
+                                EXPECT_TRUE(liesOn(*wall, end.x, end.y))
+                                    << "the end (" << end.x << ", " << end.y << ") lies off its wall from ("
+                                    << wall->getXYHandleLocation(0).x << ", " << wall->getXYHandleLocation(0).y
+                                    << ") to (" << wall->getXYHandleLocation(2).x << ", "
+                                    << wall->getXYHandleLocation(2).y << ")";
+                        }
+                }
+                // A wall is drawn and picked in the plan by its plan picture, as one the wall
+                // tool draws.
+                if (product->getClassId() == zelkcore::ECI_Wall) {
+                    ++walls;
+                    const zelkcore::CRepresentation* plan =
+                        product->getRepresentations().getFirstRepresentation(zelkcore::PLAN_VIEW);
+                    EXPECT_TRUE(plan && !plan->getItems().empty()) << "a wall without its plan picture";
+                }
+                // Stairs show their treads in the plan, not the crossed box of a missing symbol.
+                if (product->isKindOf(zelkcore::ECI_Stairs)) {
+                    ++stairs;
+                    const zelkcore::CRepresentation* plan =
+                        product->getRepresentations().getFirstRepresentation(zelkcore::PLAN_VIEW);
+                    ASSERT_TRUE(plan && !plan->getItems().empty());
+                    const zelkcore::CRepresentItem* symbol = plan->getItems().front().get();
+                    EXPECT_EQ(symbol->getRepresentType(), zelkcore::ERIT_VectorImage) << "a crossed box";
+                    EXPECT_EQ(symbol->getName(), "shared_stairs.svg");
+                    EXPECT_TRUE(zelkcore::CResourceLocator::getResourceLocation(
+                        zelkcore::CResourceLocator::Images, symbol->getName(), nullptr,
+                        zelkcore::CResourceLocator::SilentMiss));
                 }
                 if (product->isKindOf(zelkcore::ECI_Door) || product->isKindOf(zelkcore::ECI_Window)) {
                     ++fillings;
@@ -167,6 +221,8 @@ TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbo
         }
     EXPECT_GT(fillings, 10u);
     EXPECT_EQ(openings, fillings) << "each door and window in an opening of a wall";
+    EXPECT_GT(walls, 20u);
+    EXPECT_EQ(stairs, 1u) << "the family house's flight";
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "UI/Qt/Library/IATemplateView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,71 @@ TEST(IATemplateView, aClickBeyondTheCountSelectsNothingAndKeepsTheSelection) {
     EXPECT_EQ(doubled, -1);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(view.item(0)).center());
     EXPECT_EQ(doubled, 0);
+}
+
+// The grid as the style lays an item out: where its name goes.
+class LaidOutTemplateView : public IATemplateView {
+public:
+    QRect textRectOf(QListWidgetItem* item) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualItemRect(item);
+        option.text = item->text();
+        option.icon = item->icon();
+        option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        m_wraps = option.features.testFlag(QStyleOptionViewItem::WrapText);
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+        return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).adjusted(margin, 0, -margin, 0);
+    }
+    bool m_wraps = false;
+};
+
+// Whether the name, laid out in the font as the style lays a name out in the rectangle, shows
+// whole: no line wider than the rectangle (which the style cuts short to an ellipsis) and no more
+// lines than it holds.
+std::string cutShort(const QString& name, const QFont& font, const QRect& rect, bool wraps) {
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    QTextLayout layout(name, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        if (line.naturalTextWidth() > rect.width())
+            return "a line " + std::to_string(line.naturalTextWidth()) + " wide in " + std::to_string(rect.width());
+        height += line.height();
+    }
+    layout.endLayout();
+    return height <= rect.height() ? std::string()
+                                   : "lines " + std::to_string(height) + " high in " + std::to_string(rect.height());
+}
+
+// The shipped templates' names at the gallery's default thumbnail size, in the view's font and in
+// a larger one the window gives it later: each is shown whole, on one line or wrapped onto more.
+TEST(IATemplateView, theShippedNamesShowWholeAtTheDefaultSize) {
+    LaidOutTemplateView view;
+    view.resize(520, 400);
+    view.changeImgSize(0.262f);
+    const QStringList names = {"Metric", "Imperial", "Cottage", "Family House", "Studio", "Two-Room Flat"};
+    for (const QString& name : names)
+        view.addTemplate("/t/" + name.toStdString() + ".qlzd", 0, name.toStdString(), QImage(256, 256, QImage::Format_RGB32));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const double scale : {1.0, 1.4}) {
+        SCOPED_TRACE(scale);
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        view.setFont(font);
+        QTest::qWait(50);
+        for (int i = 0; i < view.count(); ++i) {
+            QListWidgetItem* item = view.item(i);
+            SCOPED_TRACE(item->text().toStdString());
+            const QRect text = view.textRectOf(item);
+            ASSERT_GT(text.width(), 0);
+            EXPECT_EQ(cutShort(item->text(), view.font(), text, view.m_wraps), "");
+        }
+    }
 }
 
 } // namespace

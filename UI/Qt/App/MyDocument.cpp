@@ -646,7 +646,9 @@ bool MyDocument::readTemplate(const std::string& path, std::string& error) {
             error = quoted("“%s” is damaged and can’t be opened.", fs::path(path).stem().string());
         return false;
     }
-    m_pProject->initDefaultsFromGlobalSettings();
+    // A template opens in the units it was written in: the gallery's imperial project is one in
+    // feet and inches whatever the settings' units.
+    m_pProject->initDefaultsFromGlobalSettings(true);
     giveTimeZoneOfNearestCity(*m_pProject);
     updateChangeCount(2);
     return true;

@@ -1,10 +1,13 @@
 #include "UI/Qt/Library/IATemplateView.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QPainter>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -16,8 +19,10 @@ IATemplateView::IATemplateView(QWidget* parent) : QListWidget(parent) {
     setWrapping(true);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name wider than the smallest thumbnails breaks onto a second line between its words;
+    // only a longer one is cut in the middle.
     setTextElideMode(Qt::ElideMiddle);
-    setWordWrap(false);
+    setWordWrap(true);
     applyGrid();
 }
 
@@ -94,8 +99,21 @@ int IATemplateView::columns() const { return columnCountForWidth(viewport()->wid
 
 void IATemplateView::applyGrid() {
     const QSize cell = cellSizeForWidth(m_nImagesWidth);
-    setIconSize(QSize(m_nImagesWidth - 10, m_nImagesWidth - 10));
-    setGridSize(QSize(cell.width() + 10, cell.height() + 5));
+    // The style wraps a name within the picture's width: a picture narrower than the longest word
+    // of a name is given a wider frame, the picture centred in it, and the cell widens with it.
+    const int picture = m_nImagesWidth - 10;
+    // The style lays a name out inside the cell's margins and its focus frame's on both sides.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int text = std::max(picture, m_widestWord + 4 * margin + 4);
+    setIconSize(QSize(text, picture));
+    // Below the picture, two lines of a name in the font it is drawn in.
+    const int twoLines = picture + 2 * QFontMetrics(font()).lineSpacing() + 4 * margin;
+    const QSize item(std::max(cell.width(), text), std::max(cell.height(), twoLines));
+    setGridSize(QSize(item.width() + 10, item.height() + 5));
+    // Every cell is the whole cell, whatever its own name would ask for: the first one's size
+    // is every cell's, and a short first name would leave the others too narrow for theirs.
+    for (int i = 0; i < count(); ++i)
+        this->item(i)->setSizeHint(item);
     doItemsLayout();
     updateGeometry();
 }
@@ -109,6 +127,7 @@ int IATemplateView::templateIndexAt(const QPoint& point) const {
 QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, const std::string& name,
                                              const QImage& icon, const std::string& description) {
     auto* item = new QListWidgetItem(QString::fromStdString(name), this);
+    fitNames();
     item->setData(PathRole, QString::fromStdString(path));
     item->setData(KindRole, kind);
     // Every cell has a picture from the start, the blank sheet while its preview loads: the grid's
@@ -118,6 +137,23 @@ QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, 
     if (!description.empty())
         item->setToolTip(QString::fromStdString(description));
     return item;
+}
+
+void IATemplateView::fitNames() {
+    // Measured in the font the names are drawn in, which the window the view joins may change.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        for (const QString& word : item(i)->text().split(' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    m_widestWord = widest;
+    applyGrid();
+}
+
+void IATemplateView::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitNames();
 }
 
 int IATemplateView::heightForRows() const {

@@ -65,11 +65,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void applyGrid();
+    // Widens the cells to the longest word of the names shown.
+    void fitNames();
     int m_nImagesWidth = kDefaultImagesWidth;
     bool m_fitsRows = false;
+    // The widest word of the names shown, which the cells are at least as wide as.
+    int m_widestWord = 0;
 };
 
 } // namespace quillo
