@@ -181,8 +181,10 @@ bool flipsOf(const CPlacement& placement) {
 C3DSImporter::C3DSImporter(std::string path, bool importBackFaces, MESH_MERGE_MODE mergeMode, bool mergeSubmeshes)
     : m_path(std::move(path)), m_mergeMode(mergeMode), m_importBackFaces(importBackFaces),
       m_mergeSubmeshes(mergeSubmeshes) {
-    m_file = loadFile(m_path);
+    std::string reason;
+    m_file = loadFile(m_path, &reason);
     if (!m_file) {
+        setFailureReason(reason);
         CXLogMessage(0, "%s, can't open", m_path.c_str());
         return;
     }

@@ -60,7 +60,8 @@ public:
     // stopped, read past its end or went round in circles) or holds what the conversion cannot
     // take: face corners past the vertex list, mesh matrices that are not finite or cannot be
     // inverted, nodes nested deeper than kMaxNodeDepth.
-    static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path);
+    // `reason`, when given, says in words for the user what the conversion could not take.
+    static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path, std::string* reason = nullptr);
     // Whether the parser takes the bytes whole, parsed in this process: the reader program's part
     // of loadFile, which the parser's state does not survive. The file is not freed.
     static bool parsesWhole(const void* data, size_t size);

@@ -235,9 +235,11 @@ bool nodesNestWithinBound(const Lib3dsNode* first) {
 
 // What the conversion relies on: every face corner names a vertex of its mesh, every mesh
 // matrix can be inverted, and the nodes nest within the bound.
-bool isConvertible(const Lib3dsFile& file) {
+bool isConvertible(const Lib3dsFile& file, std::string* reason) {
     if (!nodesNestWithinBound(file.nodes)) {
         CXLogMessage(0, "C3DSImporter: the file's nodes nest deeper than %zu levels", C3DSImporter::kMaxNodeDepth);
+        if (reason)
+            *reason = CBaseImporter::kNestedTooDeepReason;
         return false;
     }
     for (const Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
@@ -295,7 +297,7 @@ bool C3DSImporter::parsesWhole(const void* data, size_t size) {
     return file && parse(stream, file);
 }
 
-std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
+std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path, std::string* reason) {
     MemoryStream stream;
     if (!readWholeFile(path, stream.bytes) || stream.bytes.size() < 6)
         return nullptr;
@@ -311,7 +313,7 @@ std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
         return nullptr;
     const bool read = parse(stream, file);
     std::shared_ptr<Lib3dsFile> result(file, &lib3ds_file_free);
-    if (!read || !isConvertible(*file))
+    if (!read || !isConvertible(*file, reason))
         return nullptr;
     return result;
 }

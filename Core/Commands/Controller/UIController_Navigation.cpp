@@ -52,12 +52,18 @@ bool UIController::jumpToSelection() {
     if (!selected || !(selected->isKindOf(ECI_Element) || selected->isKindOf(ECI_SpatialStructure)))
         return false;
     CProduct* target = selected->isKindOf(ECI_PlanarTerrain) ? static_cast<CProduct*>(m_pProject->getSite()) : selected;
+    if (!target || !target->getLocalAABB(1).isFinite())
+        return false;
+    performUICommand(EUIC_Show3DView);
+    return lookAtProductIn3DView(target);
+}
+
+bool UIController::lookAtProductIn3DView(CProduct* target) {
     if (!target)
         return false;
     const Ogre::AxisAlignedBox local = target->getLocalAABB(1);
     if (!local.isFinite())
         return false;
-    performUICommand(EUIC_Show3DView);
     CView3DResourcer* view = getView3DResourcer();
     Ogre::Camera* camera = view ? view->getViewCamera() : nullptr;
     if (!camera)

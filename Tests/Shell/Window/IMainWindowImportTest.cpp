@@ -61,24 +61,46 @@ protected:
     }
 };
 
-TEST_F(WindowImport, aFileNoImporterReadsIsToldInACriticalAlert) {
+// Every refusal names its reason above the general advice, whichever reader refused: what the
+// bytes show (an empty file, UTF-16 text) before what the reader found.
+TEST_F(WindowImport, aRefusedFileIsToldInACriticalAlertWithItsReason) {
+    quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
+    const std::string utf8Box = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::string utf16Box = "\xfe\xff";
+    for (const char c : utf8Box)
+        utf16Box += std::string(1, '\0') + c;
     const struct {
         const char* name;
+        std::string bytes;
         const char* message;
+        const char* reason;
     } cases[] = {
-        {"chair.OBJ", "Wavefront OBJ object could not be loaded"},
-        {"house.sh3d", "Sweet Home 3D SH3D object could not be loaded"},
-        {"scene.dae", "Collada\u2122 object could not be loaded"},
+        {"chair.OBJ", "v 0 0 0\n", "Wavefront OBJ object could not be loaded",
+         "The file holds no faces: points and lines alone make no model."},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n", "Wavefront OBJ object could not be loaded",
+         "The file holds no faces: points and lines alone make no model."},
+        {"empty.obj", "", "Wavefront OBJ object could not be loaded", "The file is empty."},
+        {"box.obj", utf16Box, "Wavefront OBJ object could not be loaded",
+         "The file's text is in UTF-16, an encoding the program cannot read: save it as UTF-8 text."},
+        {"empty.3ds", "", "3D Studio object could not be loaded", "The file is empty."},
+        {"empty.dae", "", "Collada\u2122 object could not be loaded", "The file is empty."},
+        {"house.sh3d", "v 0 0 0\n", "Sweet Home 3D SH3D object could not be loaded",
+         "The file is a damaged zip archive."},
+        {"cut.sh3d", std::string("PK\x03\x04\x14\0\0\0", 8), "Sweet Home 3D SH3D object could not be loaded",
+         "The file is a damaged zip archive."},
+        {"empty.sh3d", "", "Sweet Home 3D SH3D object could not be loaded", "The file is empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_asked.clear();
-        EXPECT_FALSE(window->importObjectFromFile(makeFile(c.name), CXPoint(1, 2),
+        std::ofstream(file(c.name), std::ios::binary) << c.bytes;
+        EXPECT_FALSE(window->importObjectFromFile(file(c.name), CXPoint(1, 2),
                                                   CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
         ASSERT_EQ(m_asked.size(), 1u);
         EXPECT_EQ(m_asked[0].message, c.message);
-        EXPECT_EQ(m_asked[0].informative, "Please ensure it has proper format and is not broken");
+        EXPECT_EQ(m_asked[0].informative,
+                  std::string(c.reason) + "\n\nPlease ensure it has proper format and is not broken");
         EXPECT_TRUE(m_asked[0].critical);
     }
 }

@@ -174,7 +174,7 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
     std::string reason;
     if (extension == "sh3d") {
         typeName = "Sweet Home 3D SH3D";
-        imported = importSH3DFromFile(path, cancelled, error);
+        imported = importSH3DFromFile(path, cancelled, error, &reason);
     } else {
         IProgressSheetController* sheet = getProgressController();
         if (sheet)
@@ -211,8 +211,17 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
         return false;
     storeAsDefaults(settings);
     const std::shared_ptr<CBaseImporter> importer = CBaseImporter::createImporter(path, settings);
-    if (!importer)
+    // What the bytes show (an empty file, say) tells more than a reader's word on them.
+    const auto tellReason = [&](const std::string& readers) {
+        if (failureReason)
+            *failureReason = CBaseImporter::describeUnreadableFile(path);
+        if (failureReason && failureReason->empty())
+            *failureReason = readers;
+    };
+    if (!importer) {
+        tellReason(std::string());
         return false;
+    }
     IProgressSheetController* sheet = getProgressController();
     if (sheet)
         importer->setUpdateProps(updateProgressController, sheet);
@@ -222,17 +231,26 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     if (sheet)
         sheet->endModalProgressSheet();
     if (!product) {
-        if (failureReason)
-            *failureReason = importer->getFailureReason();
+        tellReason(importer->getFailureReason());
         return false;
     }
     // One model lands by its footprint's centre on its underside, as a group's origin is put
     // there below; the scene's cameras and lights keep their places on it.
     if (CBaseImporter::moveOriginToFootprintCentre(product.get()))
         extras.transform.makeTransform(product->getLocation(), product->getScale(), product->getDirection());
+    if (CBaseImporter::isFullyTransparent(product.get())) {
+        // Placed all the same: its materials can be mended in the program.
+        IAlertQuestion alert;
+        alert.message = CXLocalizedString("The model is fully transparent");
+        alert.informative = CXLocalizedString(
+            "Its file makes every material of it see-through, so nothing of it is drawn. Give it a material to see it.");
+        IAlert::run(this, alert);
+    }
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
                                                                  project->getUseAutoRepresentations() ? 3 : 2);
-    const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
+    // A second model at the same point lands beside the first, not inside it.
+    const Ogre::Vector3 target = CBaseImporter::freePlaceFor(
+        *structure, *product, Ogre::Vector3(float(point.x), float(point.y), product->getLocation().z));
     if (showDialog && product->isKindOf(ECI_Furniture)) {
         // Placed without an undo step: the dialog inserts it, or takes it and its files away.
         product->setPlacementData(CPlacement(target, product->getDirection(), product->getScale()));
@@ -245,8 +263,13 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
             commands->recalculateGroupPlacement(CObjPointer<CGroup>(static_cast<CGroup*>(product.get())));
         commands->moveProduct(product.get(), target);
     }
-    if (UIController* controller = project->getUIController())
+    if (UIController* controller = project->getUIController()) {
+        // A model chosen in the panel is brought into the 3D view's sight; a dropped one lands
+        // where the user looks already.
+        if (showDialog && !product->isKindOf(ECI_Furniture))
+            controller->lookAtProductIn3DView(product.get());
         controller->updateUserInterface(true, true);
+    }
     return true;
 }
 
@@ -316,11 +339,11 @@ bool IMainWindow::import3DMeshXMLsFromPathsTree(const std::shared_ptr<MeshPathTr
     return imported;
 }
 
-bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error) {
+bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error, std::string* reason) {
     cancelled = false;
     error = 0;
     if (CSweetHome3DImporter::isProjectEmpty(getProject()))
-        return doImportSweetHome3DFromFile(path, cancelled, error);
+        return doImportSweetHome3DFromFile(path, cancelled, error, reason);
     // A home replaces a whole project: a window that holds something keeps it, and the home opens
     // as a document of its own, whose failures that document tells.
     IAppDelegate* app = IAppDelegate::sharedAppDelegate();
@@ -329,7 +352,8 @@ bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, i
     return opened;
 }
 
-bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error) {
+bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error,
+                                              std::string* reason) {
     cancelled = false;
     error = 0;
     CProject* project = getProject();
@@ -348,6 +372,8 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
         cancelled = sheet->wasCancelled();
     }
     error = importer.getErrorCode();
+    if (reason)
+        *reason = importer.getFailureReason();
     if (imported) {
         MyDocument::giveTimeZoneOfNearestCity(*project);
         project->getCommands(false)->insertJustImportedSH3DProject();

@@ -33,11 +33,15 @@ bool IMainWindow::showTypeAndRepresentationDialogForProduct(const CObjPointer<CP
     if (!project || !product || typeAndRepresentationDialog())
         return false;
     auto* dialog = new ITypeAndRepresentationController(project, product, justImported, extras, this);
-    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
+    connect(dialog, &QDialog::finished, this, [this, dialog, product, justImported](int result) {
         dialog->deleteLater();
         if (CProject* shown = getProject())
-            if (UIController* controller = shown->getUIController())
+            if (UIController* controller = shown->getUIController()) {
+                // A model just placed is brought into the 3D view's sight.
+                if (justImported && result == QDialog::Accepted)
+                    controller->lookAtProductIn3DView(product.get());
                 controller->updateUserInterface(true, true);
+            }
     });
     dialog->open();
     return true;
