@@ -220,9 +220,9 @@ public:
     // placed by its footprint's centre, whatever origin its file had. False, with nothing changed,
     // for a product that is no furniture, has no finite bounds or already has that origin.
     static bool moveOriginToFootprintCentre(CProduct* furniture);
-    // Whether every part of the product's models has a material of no opacity (as a file that
-    // sets its transparency the wrong way round gives them), so that nothing of it is drawn.
-    // False for a product without model parts.
+    // Whether every part of the product's models has a material under half opaque (as a file
+    // that sets its transparency the wrong way round gives them), so that the model is all but
+    // invisible. False for a product without model parts.
     static bool isFullyTransparent(const CProduct* product);
     // Where `newcomer`, placed by its footprint's centre, lands nearest to `wanted` without
     // standing inside the furniture and groups `structure` already holds: moved along x past each

@@ -92,7 +92,10 @@ void CBaseImporter::reloadMeshes(CProduct* product) {
 
 namespace {
 
-// Counts the parts of the product's models, and those drawn with no opacity.
+// Parts this little opaque are all but invisible.
+constexpr float kFaintOpacity = 0.5f;
+
+// Counts the parts of the product's models, and those all but invisible.
 void countTransparentParts(const CProduct& product, size_t& parts, size_t& transparent) {
     if (product.isKindOf(ECI_Group)) {
         for (const auto& child : static_cast<const CGroup&>(product).getProducts())
@@ -110,7 +113,7 @@ void countTransparentParts(const CProduct& product, size_t& parts, size_t& trans
                 part->getMaterialName(), Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
             const Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
             const Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
-            if (pass && pass->getDiffuse().a < 1.0f / 255.0f)
+            if (pass && pass->getDiffuse().a < kFaintOpacity)
                 ++transparent;
         }
     }

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -675,10 +676,11 @@ TEST_F(WindowImport, thePanelShowsTheOptionsOfTheFormatOfATypedName) {
     EXPECT_TRUE(chosen);
 }
 
-// An OBJ declares no unit: the panel's unit (metres) holds, but a model that read in metres would
-// stand larger than a house is proposed in centimetres, as each file is named; a unit the user
+// An OBJ declares no unit: as each file is named the panel proposes the unit in which it stands as
+// a piece of furniture does (metres up to a large wardrobe, then centimetres, then millimetres
+// for what would be larger than a house) and shows the size it arrives at; a unit the user
 // picked is kept whatever the file, and a proposed unit is not kept as the next panel's default.
-TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHouseInMetres) {
+TEST_F(WindowImport, thePanelProposesTheUnitInWhichAnObjStandsAsFurnitureAndShowsItsSize) {
     quillo::registerImportPlugins();
     CSettings& settings = *CSettings::getSingleton();
     const std::string storedUnits = settings.APGetImportModelUnitsStr();
@@ -690,6 +692,12 @@ TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHo
     boxObj(file("centimetres.obj"), 0.01f);
     // 31 units long: over the house in metres.
     boxObj(file("long.obj"), 2.0f / 31.0f);
+    // 12.5 units long: a comb in centimetres, no piece of furniture in metres.
+    boxObj(file("comb.obj"), 2.0f / 12.5f);
+    // 5 units long: a wardrobe in metres.
+    boxObj(file("wardrobe.obj"), 2.0f / 5.0f);
+    // 4,000 units long: over the house in centimetres too.
+    boxObj(file("millimetres.obj"), 2.0f / 4000.0f);
     const auto typeName = [](QFileDialog& panel, const char* name) {
         auto* field = panel.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_TRUE(field);
@@ -703,22 +711,33 @@ TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHo
         panel.setDirectory(QString::fromStdString(m_folder.path().string()));
         panel.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        // The unit proposed, and the size the model arrives at in it, width by depth by height
+        // with y up.
         const struct {
             const char* typed;
             int units;
+            const char* size;
         } cases[] = {
-            {"metres.obj", zelkcore::METERS},
-            {"centimetres.obj", zelkcore::CENTIMETERS},
-            {"metres.obj", zelkcore::METERS},
-            {"long.obj", zelkcore::CENTIMETERS},
-            {"missing.obj", zelkcore::CENTIMETERS},
+            {"metres.obj", zelkcore::METERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"centimetres.obj", zelkcore::CENTIMETERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"metres.obj", zelkcore::METERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"long.obj", zelkcore::CENTIMETERS, "Arrives 31.0 \u00D7 15.5 \u00D7 7.8 cm"},
+            {"comb.obj", zelkcore::CENTIMETERS, "Arrives 12.5 \u00D7 6.2 \u00D7 3.1 cm"},
+            {"wardrobe.obj", zelkcore::METERS, "Arrives 5.00 \u00D7 2.50 \u00D7 1.25 m"},
+            {"millimetres.obj", zelkcore::MILLIMETERS, "Arrives 4.00 \u00D7 2.00 \u00D7 1.00 m"},
+            {"missing.obj", zelkcore::MILLIMETERS, ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
             typeName(panel, c.typed);
             EXPECT_EQ(options.modelUnitsTag(), c.units);
             EXPECT_EQ(options.shownGroup(), options.modelUnitsPopup()->parentWidget());
+            EXPECT_EQ(options.arrivalSizeLabel()->text().toStdString(), c.size);
         }
+        // The size follows a unit picked by hand.
+        typeName(panel, "comb.obj");
+        options.setModelUnitsTag(zelkcore::METERS);
+        EXPECT_EQ(options.arrivalSizeLabel()->text().toStdString(), "Arrives 12.50 \u00D7 6.25 \u00D7 3.12 m");
         // The user's pick holds over the next files.
         options.setModelUnitsTag(zelkcore::MILLIMETERS);
         typeName(panel, "metres.obj");

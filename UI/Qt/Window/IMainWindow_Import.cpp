@@ -241,9 +241,9 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     if (CBaseImporter::isFullyTransparent(product.get())) {
         // Placed all the same: its materials can be mended in the program.
         IAlertQuestion alert;
-        alert.message = CXLocalizedString("The model is fully transparent");
-        alert.informative = CXLocalizedString(
-            "Its file makes every material of it see-through, so nothing of it is drawn. Give it a material to see it.");
+        alert.message = CXLocalizedString("The model is transparent");
+        alert.informative = CXLocalizedString("Its file makes every material of it see-through, so that it can "
+                                              "hardly be seen. Give it a material to see it.");
         IAlert::run(this, alert);
     }
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
