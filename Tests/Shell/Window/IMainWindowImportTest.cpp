@@ -14,6 +14,8 @@
 #include "Core/Import/OgreXMLWriter.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Model/Products/AdditionalCameraParameters.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Platform/FbxSdk/FbxSdk.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -21,6 +23,7 @@
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Views/I2DView.h"
 
+#include <OgreCamera.h>
 #include <OgreImage.h>
 
 #include <QApplication>
@@ -766,6 +769,57 @@ TEST_F(WindowImport, thePanelProposesTheUnitInWhichAnObjStandsAsFurnitureAndShow
     EXPECT_NEAR(placed[0]->getHeight(), 0.5f, 1e-3f);
     EXPECT_EQ(settings.APGetImportModelUnitsStr(), "");
     settings.APSetImportModelUnits(storedUnits);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// Models chosen in the panel come into the 3D view's sight, the plan alone shown or beside the 3D
+// view, and a second one at the same plan point lands beside the first instead of inside it.
+TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    zelkcore::CSpatialStructure* structure = window->getProject()->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    const std::string box = boxObj(file("box.obj"), 1.0f);
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return box; });
+    std::vector<Ogre::AxisAlignedBox> boxes;
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        window->setMainWindowViewMode(mode, false);
+        QApplication::processEvents();
+        // The camera looks away from the plan's middle, where the models land.
+        zelkcore::CView3DResourcer* view = window->get3DController();
+        ASSERT_TRUE(view);
+        view->resetCameraTo(Ogre::Vector3(0, 0, 1.65f), Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z),
+                            zelkcore::AdditionalCameraParameters(), true);
+        ASSERT_TRUE(window->import3DObject());
+        auto* dialog = window->typeAndRepresentationDialog();
+        ASSERT_TRUE(dialog);
+        dialog->ok();
+        QApplication::processEvents();
+        const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+        ASSERT_EQ(placed.size(), boxes.size() + 1);
+        zelkcore::CFurniture* newest = nullptr;
+        for (zelkcore::CFurniture* furniture : placed)
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const Ogre::AxisAlignedBox& b) {
+                    return b == furniture->getGlobalAABB(1);
+                }))
+                newest = furniture;
+        ASSERT_TRUE(newest);
+        const Ogre::AxisAlignedBox landed = newest->getGlobalAABB(1);
+        for (const Ogre::AxisAlignedBox& earlier : boxes)
+            EXPECT_FALSE(earlier.intersects(landed)) << "inside the earlier import";
+        boxes.push_back(landed);
+        window->setMainWindowViewMode(3, false);
+        QApplication::processEvents();
+        Ogre::Camera* camera = window->get3DController()->getViewCamera();
+        ASSERT_TRUE(camera);
+        EXPECT_TRUE(camera->isVisible(Ogre::Sphere(landed.getCenter(), 0.01f))) << "out of the 3D view's sight";
+    }
 }
 
 } // namespace
