@@ -220,7 +220,7 @@ public:
     // placed by its footprint's centre, whatever origin its file had. False, with nothing changed,
     // for a product that is no furniture, has no finite bounds or already has that origin.
     static bool moveOriginToFootprintCentre(CProduct* furniture);
-    // Whether every part of the product's models has a material under half opaque (as a file
+    // Whether every part of the product's models has a material well under half opaque (as a file
     // that sets its transparency the wrong way round gives them), so that the model is all but
     // invisible. False for a product without model parts.
     static bool isFullyTransparent(const CProduct* product);

@@ -92,8 +92,8 @@ void CBaseImporter::reloadMeshes(CProduct* product) {
 
 namespace {
 
-// Parts this little opaque are all but invisible.
-constexpr float kFaintOpacity = 0.5f;
+// Parts less opaque than this are all but invisible on the sky and the grass.
+constexpr float kFaintOpacity = 0.45f;
 
 // Counts the parts of the product's models, and those all but invisible.
 void countTransparentParts(const CProduct& product, size_t& parts, size_t& transparent) {
