@@ -824,3 +824,35 @@ TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A model whose file makes every material see-through is placed and said to be so; one opaque
+// part is enough to leave it unsaid.
+TEST_F(WindowImport, aModelThatArrivesTransparentIsSaidToBeSo) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    std::ofstream(file("parts.mtl")) << "newmtl clear\nKd 0.8 0.1 0.1\nd 0.1\nnewmtl solid\nKd 0.8 0.1 0.1\n";
+    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n";
+    std::ofstream(file("clear.obj")) << "mtllib parts.mtl\n" << faces.substr(0, faces.find('f')) << "usemtl clear\nf 1 2 3\nf 1 2 4\n";
+    std::ofstream(file("mixed.obj")) << "mtllib parts.mtl\n" << faces.substr(0, faces.find('f')) << "usemtl clear\nf 1 2 3\nusemtl solid\nf 1 2 4\n";
+    const struct {
+        const char* name;
+        bool told;
+    } cases[] = {{"clear.obj", true}, {"mixed.obj", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_asked.clear();
+        EXPECT_TRUE(window->importObjectFromFile(file(c.name), CXPoint(),
+                                                 CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
+        ASSERT_EQ(m_asked.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(m_asked[0].message, "The model is transparent");
+            EXPECT_FALSE(m_asked[0].critical);
+        }
+    }
+}
+
+} // namespace
+} // namespace quillotest
