@@ -17,6 +17,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/CXProgressCallbackQt.h"
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -377,6 +378,14 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
     if (imported) {
         MyDocument::giveTimeZoneOfNearestCity(*project);
         project->getCommands(false)->insertJustImportedSH3DProject();
+        // The home is framed in the 3D view as an opened one is, wherever the empty window's
+        // camera looked.
+        if (CViewContext* model = project->getViewContext(MODEL_VIEW))
+            model->setCameraUntouched(true);
+        if (project->placeUntouchedCameraOverModel())
+            if (UIController* controller = project->getUIController())
+                if (CView3DResourcer* view = controller->getView3DResourcer())
+                    view->resetCameraToViewContext();
     }
     return imported;
 }
