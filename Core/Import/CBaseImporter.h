@@ -143,8 +143,7 @@ public:
     // file, or text in UTF-16, which no reader here takes. Empty when the bytes show neither.
     static std::string describeUnreadableFile(const std::string& path);
     // The refusals several readers share, in words for the user.
-    static constexpr const char* kNoFacesReason =
-        "The file holds no faces: points and lines alone make no model.";
+    static constexpr const char* kNoFacesReason = "The file holds no faces: points and lines alone make no model.";
     static constexpr const char* kNestedTooDeepReason = "The file's parts are nested too deep to be read.";
 
     // Model file extensions, lower case, in the order the open panel lists them.
@@ -223,7 +222,7 @@ public:
     // Whether every part of the product's models has a material well under half opaque (as a file
     // that sets its transparency the wrong way round gives them), so that the model is all but
     // invisible. False for a product without model parts.
-    static bool isFullyTransparent(const CProduct* product);
+    static bool isNearlyInvisible(const CProduct* product);
     // Where `newcomer`, placed by its footprint's centre, lands nearest to `wanted` without
     // standing inside the furniture and groups `structure` already holds: moved along x past each
     // one its footprint would overlap. The height stays.

@@ -16,9 +16,9 @@
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgrePass.h>
+#include <OgreRenderOperation.h>
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
-#include <OgreRenderOperation.h>
 #include <OgreVertexIndexData.h>
 
 #include <algorithm>
@@ -121,7 +121,7 @@ void countTransparentParts(const CProduct& product, size_t& parts, size_t& trans
 
 } // namespace
 
-bool CBaseImporter::isFullyTransparent(const CProduct* product) {
+bool CBaseImporter::isNearlyInvisible(const CProduct* product) {
     if (!product)
         return false;
     size_t parts = 0, transparent = 0;
@@ -150,7 +150,8 @@ Ogre::Vector3 CBaseImporter::freePlaceFor(const CSpatialStructure& structure, co
     for (size_t round = 0; round <= taken.size(); ++round) {
         bool moved = false;
         for (const Ogre::AxisAlignedBox& box : taken) {
-            const bool overlaps = place.x + halfWidth > box.getMinimum().x && place.x - halfWidth < box.getMaximum().x &&
+            const bool overlaps = place.x + halfWidth > box.getMinimum().x &&
+                                  place.x - halfWidth < box.getMaximum().x &&
                                   place.y + halfDepth > box.getMinimum().y && place.y - halfDepth < box.getMaximum().y;
             if (overlaps) {
                 place.x = box.getMaximum().x + kGap + halfWidth;

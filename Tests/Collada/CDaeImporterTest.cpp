@@ -429,8 +429,8 @@ TEST_F(DaeProject, numbersWithDecimalCommasReadAsDecimalPoints) {
     dae::Header header;
     header.unit = "0,01";
     std::string text = dae::document(
-        triangleGeometries() + dae::scene("<node id=\"n\" name=\"Stool 1,5\"><translate>0 0 250,5</translate>" +
-                                          instance() + "</node>"),
+        triangleGeometries() +
+            dae::scene("<node id=\"n\" name=\"Stool 1,5\"><translate>0 0 250,5</translate>" + instance() + "</node>"),
         header);
     // The triangle 1.5 long instead of 1.
     const std::string written = dae::source("tri-p", {0, 0, 0, 1, 0, 0, 0, 2, 0}, 3);

@@ -805,9 +805,8 @@ TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
         ASSERT_EQ(placed.size(), boxes.size() + 1);
         zelkcore::CFurniture* newest = nullptr;
         for (zelkcore::CFurniture* furniture : placed)
-            if (std::none_of(boxes.begin(), boxes.end(), [&](const Ogre::AxisAlignedBox& b) {
-                    return b == furniture->getGlobalAABB(1);
-                }))
+            if (std::none_of(boxes.begin(), boxes.end(),
+                             [&](const Ogre::AxisAlignedBox& b) { return b == furniture->getGlobalAABB(1); }))
                 newest = furniture;
         ASSERT_TRUE(newest);
         const Ogre::AxisAlignedBox landed = newest->getGlobalAABB(1);
@@ -834,9 +833,9 @@ TEST_F(WindowImport, aModelThatArrivesTransparentIsSaidToBeSo) {
     quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
     std::ofstream(file("parts.mtl")) << "newmtl clear\nKd 0.8 0.1 0.1\nd 0.1\nnewmtl solid\nKd 0.8 0.1 0.1\n";
-    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n";
-    std::ofstream(file("clear.obj")) << "mtllib parts.mtl\n" << faces.substr(0, faces.find('f')) << "usemtl clear\nf 1 2 3\nf 1 2 4\n";
-    std::ofstream(file("mixed.obj")) << "mtllib parts.mtl\n" << faces.substr(0, faces.find('f')) << "usemtl clear\nf 1 2 3\nusemtl solid\nf 1 2 4\n";
+    const std::string corners = "mtllib parts.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    std::ofstream(file("clear.obj")) << corners << "usemtl clear\nf 1 2 3\nf 1 2 4\n";
+    std::ofstream(file("mixed.obj")) << corners << "usemtl clear\nf 1 2 3\nusemtl solid\nf 1 2 4\n";
     const struct {
         const char* name;
         bool told;

@@ -283,9 +283,9 @@ void IImport3DObjectAccessoryController::showArrivalSize() {
     const auto length = [shown](float value, EMetricFlags flags) {
         return QString::fromStdString(CMetrics::toMetricStr(double(value), shown, DEFAULT_PRECISION, flags));
     };
-    m_arrivalSize->setText(localized("Arrives %1 × %2 × %3")
-                               .arg(length(width, NO_METRIC_FLAGS), length(depth, NO_METRIC_FLAGS),
-                                    length(height, WITH_UNIT)));
+    m_arrivalSize->setText(
+        localized("Arrives %1 × %2 × %3")
+            .arg(length(width, NO_METRIC_FLAGS), length(depth, NO_METRIC_FLAGS), length(height, WITH_UNIT)));
 }
 
 bool IImport3DObjectAccessoryController::shouldEnablePath(const std::string& path) const {

@@ -104,7 +104,7 @@ public:
     // The option group shown.
     QWidget* shownGroup() const;
     QLineEdit* modelUnitsField() const { return m_modelUnitsField; }
-    // The size the chosen file arrives at in the unit shown ("Arrives 2 × 1 × 0.5 m"), or empty
+    // The size the chosen file arrives at in the unit shown ("Arrives 2.00 × 1.00 × 0.50 m"), or empty
     // while no file of a known size is chosen.
     QLabel* arrivalSizeLabel() const { return m_arrivalSize; }
 

@@ -239,7 +239,7 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     // there below; the scene's cameras and lights keep their places on it.
     if (CBaseImporter::moveOriginToFootprintCentre(product.get()))
         extras.transform.makeTransform(product->getLocation(), product->getScale(), product->getDirection());
-    if (CBaseImporter::isFullyTransparent(product.get())) {
+    if (CBaseImporter::isNearlyInvisible(product.get())) {
         // Placed all the same: its materials can be mended in the program.
         IAlertQuestion alert;
         alert.message = CXLocalizedString("The model is transparent");
@@ -249,9 +249,10 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     }
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
                                                                  project->getUseAutoRepresentations() ? 3 : 2);
-    // A second model at the same point lands beside the first, not inside it.
-    const Ogre::Vector3 target = CBaseImporter::freePlaceFor(
-        *structure, *product, Ogre::Vector3(float(point.x), float(point.y), product->getLocation().z));
+    // A model chosen in the panel lands beside the ones already at the plan's point, not inside
+    // them; a dropped one lands where it was dropped.
+    const Ogre::Vector3 wanted(float(point.x), float(point.y), product->getLocation().z);
+    const Ogre::Vector3 target = showDialog ? CBaseImporter::freePlaceFor(*structure, *product, wanted) : wanted;
     if (showDialog && product->isKindOf(ECI_Furniture)) {
         // Placed without an undo step: the dialog inserts it, or takes it and its files away.
         product->setPlacementData(CPlacement(target, product->getDirection(), product->getScale()));
