@@ -269,7 +269,7 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
         // A model chosen in the panel is brought into the 3D view's sight; a dropped one lands
         // where the user looks already.
         if (showDialog && !product->isKindOf(ECI_Furniture))
-            controller->lookAtProductIn3DView(product.get());
+            controller->bringProductIntoSightIn3DView(product.get());
         controller->updateUserInterface(true, true);
     }
     return true;

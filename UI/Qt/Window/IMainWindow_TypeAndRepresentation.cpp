@@ -42,7 +42,7 @@ bool IMainWindow::showTypeAndRepresentationDialogForProduct(const CObjPointer<CP
                 // is brought into the 3D view's sight.
                 const CSelection* selection = shown->getSelection();
                 if (justImported && result == QDialog::Accepted && selection && selection->selectionCount() == 1)
-                    controller->lookAtProductIn3DView(selection->getMainProduct());
+                    controller->bringProductIntoSightIn3DView(selection->getMainProduct());
                 controller->updateUserInterface(true, true);
             }
     });
