@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -180,6 +181,32 @@ std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string& 
 }
 
 CObjPointer<CProduct> CBaseImporter::importNative(CSpatialStructure*, CBaseImporterExtras&) { return nullptr; }
+
+std::string CBaseImporter::describeUnreadableFile(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::string();
+    if (size == 0)
+        return "The file is empty.";
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[64] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto count = size_t(std::max<std::streamsize>(in.gcount(), 0));
+    // A byte-order mark, or ASCII text with every other byte zero.
+    bool utf16 = count >= 2 && ((head[0] == 0xfe && head[1] == 0xff) || (head[0] == 0xff && head[1] == 0xfe));
+    if (!utf16 && count >= 8) {
+        size_t zeroEven = 0, zeroOdd = 0;
+        for (size_t i = 0; i + 1 < count; i += 2) {
+            zeroEven += head[i] == 0 && head[i + 1] != 0;
+            zeroOdd += head[i + 1] == 0 && head[i] != 0;
+        }
+        utf16 = std::max(zeroEven, zeroOdd) * 2 >= count - 1;
+    }
+    if (utf16)
+        return "The file's text is in UTF-16, an encoding the program cannot read: save it as UTF-8 text.";
+    return std::string();
+}
 
 Ogre::MaterialPtr CBaseImporter::createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
                                                     const BaseTextureInfo* texture, bool noCulling,

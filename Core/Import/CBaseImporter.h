@@ -139,6 +139,12 @@ public:
     // Why the import gave no product, in words for the user ("The FBX file is damaged."); empty
     // when the reader told none.
     const std::string& getFailureReason() const { return m_failureReason; }
+    // Why a file gave no model, told by what its first bytes show whatever its format: an empty
+    // file, or text in UTF-16, which no reader here takes. Empty when the bytes show neither.
+    static std::string describeUnreadableFile(const std::string& path);
+    // The refusals several readers share, in words for the user.
+    static constexpr const char* kNoFacesReason = "The file holds no faces: points and lines alone make no model.";
+    static constexpr const char* kNestedTooDeepReason = "The file's parts are nested too deep to be read.";
 
     // Model file extensions, lower case, in the order the open panel lists them.
     static const std::vector<std::string>& wellknownImportingFileExts();
@@ -213,6 +219,15 @@ public:
     // placed by its footprint's centre, whatever origin its file had. False, with nothing changed,
     // for a product that is no furniture, has no finite bounds or already has that origin.
     static bool moveOriginToFootprintCentre(CProduct* furniture);
+    // Whether every part of the product's models has a material well under half opaque (as a file
+    // that sets its transparency the wrong way round gives them), so that the model is all but
+    // invisible. False for a product without model parts.
+    static bool isNearlyInvisible(const CProduct* product);
+    // Where `newcomer`, placed by its footprint's centre, lands nearest to `wanted` without
+    // standing inside the furniture and groups `structure` already holds: moved along x past each
+    // one its footprint would overlap. The height stays.
+    static Ogre::Vector3 freePlaceFor(const CSpatialStructure& structure, const CProduct& newcomer,
+                                      const Ogre::Vector3& wanted);
 
     // --- Buffer fillers ---
     // Eight floats: position, normal (negated with `flipNormal`), u and v negated.

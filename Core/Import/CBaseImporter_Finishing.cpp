@@ -13,8 +13,12 @@
 #include "Core/Model/Structure/CGroup.h"
 
 #include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
+#include <OgrePass.h>
 #include <OgreRenderOperation.h>
+#include <OgreSubMesh.h>
+#include <OgreTechnique.h>
 #include <OgreVertexIndexData.h>
 
 #include <algorithm>
@@ -84,6 +88,80 @@ void CBaseImporter::reloadMeshes(CProduct* product) {
         if (CRepresentation* plan = furniture->createRepresentation(PLAN_VIEW, 1.0f))
             furniture->initRepresentItem2D(plan, "shared_square.svg");
     furniture->afterLoadEvent(IFC_NO_VIEW);
+}
+
+namespace {
+
+// Parts less opaque than this are all but invisible on the sky and the grass.
+constexpr float kFaintOpacity = 0.45f;
+
+// Counts the parts of the product's models, and those all but invisible.
+void countTransparentParts(const CProduct& product, size_t& parts, size_t& transparent) {
+    if (product.isKindOf(ECI_Group)) {
+        for (const auto& child : static_cast<const CGroup&>(product).getProducts())
+            if (child)
+                countTransparentParts(*child, parts, transparent);
+        return;
+    }
+    for (CRepresentItem3D* item : modelItemsOf(const_cast<CProduct&>(product))) {
+        const Ogre::MeshPtr& mesh = item->get3DMesh();
+        if (!mesh || item->isMissing3DMesh())
+            continue;
+        for (const Ogre::SubMesh* part : mesh->getSubMeshes()) {
+            ++parts;
+            const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
+                part->getMaterialName(), Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+            const Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+            const Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
+            if (pass && pass->getDiffuse().a < kFaintOpacity)
+                ++transparent;
+        }
+    }
+}
+
+} // namespace
+
+bool CBaseImporter::isNearlyInvisible(const CProduct* product) {
+    if (!product)
+        return false;
+    size_t parts = 0, transparent = 0;
+    countTransparentParts(*product, parts, transparent);
+    return parts > 0 && transparent == parts;
+}
+
+Ogre::Vector3 CBaseImporter::freePlaceFor(const CSpatialStructure& structure, const CProduct& newcomer,
+                                          const Ogre::Vector3& wanted) {
+    const float halfWidth = newcomer.getWidth() / 2.0f, halfDepth = newcomer.getDepth() / 2.0f;
+    if (!std::isfinite(halfWidth) || !std::isfinite(halfDepth) || !std::isfinite(wanted.x) || !std::isfinite(wanted.y))
+        return wanted;
+    // A small gap keeps the two apart in the plan too.
+    constexpr float kGap = 0.1f;
+    std::vector<Ogre::AxisAlignedBox> taken;
+    for (const auto& product : structure.getProducts()) {
+        if (!product || product.get() == &newcomer ||
+            !(product->isKindOf(ECI_Furniture) || product->isKindOf(ECI_Group)))
+            continue;
+        const Ogre::AxisAlignedBox box = product->getGlobalAABB(1);
+        if (box.isFinite())
+            taken.push_back(box);
+    }
+    Ogre::Vector3 place = wanted;
+    // Each move passes one box for good: as many rounds as boxes settle it.
+    for (size_t round = 0; round <= taken.size(); ++round) {
+        bool moved = false;
+        for (const Ogre::AxisAlignedBox& box : taken) {
+            const bool overlaps = place.x + halfWidth > box.getMinimum().x &&
+                                  place.x - halfWidth < box.getMaximum().x &&
+                                  place.y + halfDepth > box.getMinimum().y && place.y - halfDepth < box.getMaximum().y;
+            if (overlaps) {
+                place.x = box.getMaximum().x + kGap + halfWidth;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return place;
 }
 
 float CBaseImporter::scaleFactorForSize(float size) {

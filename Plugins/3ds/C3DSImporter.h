@@ -63,10 +63,11 @@ public:
     // stopped, read past its end or went round in circles) or holds what the conversion cannot
     // take: face corners past the vertex list, mesh matrices that are not finite or cannot be
     // inverted, nodes nested deeper than kMaxNodeDepth. `stop` is asked while the reader program
-    // reads; true ends it and the file is not read. When the reader program gave no answer (it
-    // could not start, took too long, died or was stopped), `failure` says so.
+    // reads; true ends it and the file is not read. `reason`, when given, says in words for the
+    // user what the conversion could not take, or that the reader program gave no answer (it
+    // could not start, took too long, died or was stopped).
     static std::shared_ptr<Lib3dsFile> loadFile(const std::string& path, const std::function<bool()>& stop = {},
-                                                std::string* failure = nullptr);
+                                                std::string* reason = nullptr);
     // Whether the parser takes the bytes whole, parsed in this process: the reader program's part
     // of loadFile, which the parser's state does not survive. The file is not freed.
     static bool parsesWhole(const void* data, size_t size);

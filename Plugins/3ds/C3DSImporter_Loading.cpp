@@ -235,9 +235,11 @@ bool nodesNestWithinBound(const Lib3dsNode* first) {
 
 // What the conversion relies on: every face corner names a vertex of its mesh, every mesh
 // matrix can be inverted, and the nodes nest within the bound.
-bool isConvertible(const Lib3dsFile& file) {
+bool isConvertible(const Lib3dsFile& file, std::string* reason) {
     if (!nodesNestWithinBound(file.nodes)) {
         CXLogMessage(0, "C3DSImporter: the file's nodes nest deeper than %zu levels", C3DSImporter::kMaxNodeDepth);
+        if (reason)
+            *reason = CBaseImporter::kNestedTooDeepReason;
         return false;
     }
     for (const Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
@@ -271,7 +273,7 @@ uint64_t operationsBudget(size_t size) { return 16 * uint64_t(size) + 4096; }
 // first parsed by the reader program, which ends with the result; only a file the reader took
 // whole is parsed here, where every parse then ends as it began.
 bool parsesWholeApart(const std::vector<unsigned char>& bytes, const std::function<bool()>& stop,
-                      std::string* failure) {
+                      std::string* reason) {
     CChildProcessCall::Request request;
     request.stop = stop;
     request.program = CChildProcessCall::readerProgram();
@@ -282,8 +284,8 @@ bool parsesWholeApart(const std::vector<unsigned char>& bytes, const std::functi
     if (!result.answered()) {
         const std::string described = CChildProcessCall::describeFailure(result, "The 3D Studio reader", request);
         CXLogMessage(0, "C3DSImporter: %s", described.c_str());
-        if (failure)
-            *failure = described;
+        if (reason)
+            *reason = described;
         return false;
     }
     return result.answer == "1";
@@ -300,7 +302,7 @@ bool C3DSImporter::parsesWhole(const void* data, size_t size) {
 }
 
 std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path, const std::function<bool()>& stop,
-                                                std::string* failure) {
+                                                std::string* reason) {
     MemoryStream stream;
     if (!readWholeFile(path, stream.bytes) || stream.bytes.size() < 6)
         return nullptr;
@@ -309,14 +311,14 @@ std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path, cons
     if (whole < 6 || whole > stream.bytes.size() || !faceMaterialsFit(stream.bytes, 0, whole, 0, 0))
         return nullptr;
     stream.budget = operationsBudget(stream.bytes.size());
-    if (!parsesWholeApart(stream.bytes, stop, failure))
+    if (!parsesWholeApart(stream.bytes, stop, reason))
         return nullptr;
     Lib3dsFile* file = lib3ds_file_new();
     if (!file)
         return nullptr;
     const bool read = parse(stream, file);
     std::shared_ptr<Lib3dsFile> result(file, &lib3ds_file_free);
-    if (!read || !isConvertible(*file))
+    if (!read || !isConvertible(*file, reason))
         return nullptr;
     return result;
 }

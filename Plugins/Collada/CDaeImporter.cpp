@@ -155,6 +155,30 @@ std::string xmlComplaint(const std::string& text) {
     return complaint.text;
 }
 
+// Some exporters write numbers with the decimal comma of their system's language ("0,01"), which
+// collada-dom stops reading at. In a text of numbers alone, a comma between two digits is taken
+// for the decimal point it stands for; true when the text was changed.
+bool withDecimalPoints(std::string& text) {
+    bool comma = false;
+    for (const char c : text) {
+        if (c == ',')
+            comma = true;
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && !std::isspace(static_cast<unsigned char>(c)) &&
+                 c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+            return false;
+    }
+    if (!comma)
+        return false;
+    bool changed = false;
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1])) {
+            text[i] = '.';
+            changed = true;
+        }
+    return changed;
+}
+
 } // namespace
 
 std::string CDaeImporter::prepareDocumentText(std::string& text) {
@@ -195,6 +219,22 @@ std::string CDaeImporter::prepareDocumentText(std::string& text) {
                     encoded = true;
                 }
             }
+            if (std::string_view(element.name()) == "unit")
+                if (pugi::xml_attribute meter = element.attribute("meter")) {
+                    std::string written = meter.value();
+                    if (withDecimalPoints(written)) {
+                        meter.set_value(written.c_str());
+                        encoded = true;
+                    }
+                }
+            for (pugi::xml_node text = element.first_child(); text; text = text.next_sibling())
+                if (text.type() == pugi::node_pcdata) {
+                    std::string written = text.value();
+                    if (withDecimalPoints(written)) {
+                        text.set_value(written.c_str());
+                        encoded = true;
+                    }
+                }
             // A surface names its image by the id as its text, which collada-dom cuts at the
             // first white space.
             if (std::string_view(element.name()) == "init_from" && std::string_view(element.parent().name()) == "surface")

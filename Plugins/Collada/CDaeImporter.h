@@ -86,7 +86,8 @@ public:
     // some damaged XML, and nest no deeper than kMaxElementDepth. Ids holding white space or
     // characters a URI may not hold, of which collada-dom keeps only the first word, and the
     // "#id" references to them, which it drops, are written again encoded (see
-    // CDaeReferenceResolver::idEncoded); a text in another encoding is written again in UTF-8.
+    // CDaeReferenceResolver::idEncoded); numbers written with a decimal comma get a decimal
+    // point; a text in another encoding is written again in UTF-8.
     static std::string prepareDocumentText(std::string& text);
     // A unit text's metres per file unit: a finite positive number, else `current`.
     static float unitOf(const std::string& text, float current);

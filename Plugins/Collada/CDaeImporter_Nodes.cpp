@@ -313,6 +313,11 @@ void CDaeImporter::addLight(domNode& node, const Ogre::Matrix4& world) {
     } else if (!m_fromOwnExporter && (kind = common->getChild("directional"))) {
         info.type = m_fromShadeExporter ? 2 : 1;
     } else {
+        // The program's lights stand somewhere; an ambient light, lighting everything alike, has
+        // no counterpart among them.
+        if (common->getChild("ambient"))
+            CXLogMessage(0, "%s, ambient light '%s' left out: the program has no ambient lights",
+                         m_documentPath.c_str(), node.getAttribute("name").c_str());
         return;
     }
     info.diffuseColour = colourOf(textOf(kind, "color"));

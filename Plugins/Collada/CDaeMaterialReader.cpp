@@ -242,8 +242,12 @@ std::shared_ptr<OgreXMLWriter::Material> CDaeMaterialReader::read(domMaterial& m
         result->shininess = shininessOf(shader.shininess ? floatOf(shader.shininess) : 1.0f);
         const bool invert = context.authoringTool.find("Google SketchUp 6") != std::string::npos ||
                             context.authoringTool.find("Google SketchUp 7") != std::string::npos;
-        for (Ogre::ColourValue* colour : {&result->ambient, &result->diffuse, &result->specular, &result->emissive})
+        // Opacity is what the transparent colour and the transparency say: a colour's own alpha
+        // makes nothing see-through.
+        for (Ogre::ColourValue* colour : {&result->ambient, &result->diffuse, &result->specular, &result->emissive}) {
+            colour->a = 1.0f;
             applyAlpha(*colour, shader, invert);
+        }
         result->noCulling = doubleSided || isTrue(profile->getDescendant("double_sided")) ||
                             isTrue(technique.getDescendant("doubleSided"));
 

@@ -756,8 +756,11 @@ bool CWavefrontObjImporter::importObjects(CGroup* group) {
         return false;
     Parsed& p = *m_parsed;
     const size_t total = p.shapes.size();
-    if (total == 0)
+    if (total == 0) {
+        setFailureReason(describeUnreadableFile(m_path));
+        setFailureReason(kNoFacesReason);
         return false;
+    }
     if (m_createQLMaterials)
         createProgramMaterials();
     const CPlacement placement = meshPlacement(m_upAxis, m_modelUnits);

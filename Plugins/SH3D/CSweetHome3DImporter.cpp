@@ -74,6 +74,7 @@ CBuilding* CSweetHome3DImporter::building() const {
 
 bool CSweetHome3DImporter::doImportToEmptyProject(CProject* project) {
     m_errorCode = 0;
+    m_failureReason.clear();
     if (!project || m_filePath.empty())
         return false;
     updateProgress(0);
@@ -100,6 +101,9 @@ bool CSweetHome3DImporter::doImportToEmptyProject(CProject* project) {
         }
     } else {
         CXLogMessage(0, "CSweetHome3DImporter: the archive '%s' could not be unpacked", m_filePath.c_str());
+        m_failureReason = CBaseImporter::describeUnreadableFile(m_filePath);
+        if (m_failureReason.empty())
+            m_failureReason = "The file is a damaged zip archive.";
     }
     clear();
     CXFileManager::removeItemAtPath(m_tempFolder);

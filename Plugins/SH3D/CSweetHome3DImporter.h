@@ -69,6 +69,9 @@ public:
     bool doImportToEmptyProject(CProject* project);
     // 1 when the archive holds no "Home.xml" (a file of an older format), else 0.
     int32_t getErrorCode() const { return m_errorCode; }
+    // Why the archive could not be read, in words for the user (an empty file, a damaged zip);
+    // empty when it was read.
+    const std::string& getFailureReason() const { return m_failureReason; }
 
     // --- Shared by the readers; public for the tests ---
     // The XML text already in memory, read as the file's "Home.xml" into the project whose
@@ -160,6 +163,7 @@ private:
     float m_planScale = 0.01f;
     bool m_noLevels = false;
     int32_t m_errorCode = 0;
+    std::string m_failureReason;
     // Each model file is read once: later pieces of it copy the product as first read, and ask
     // the importer that read it for its materials.
     std::map<std::string, CObjPointer<CProduct>> m_modelCache;

@@ -549,6 +549,7 @@ TEST_F(ThreeDSImport, nodesNestedBeyondTheBoundAreRefusedAndWithinItImportWhole)
     C3DSImporter refused(deeper.string(), false, 2, false);
     zelkcore::CBaseImporterExtras extras;
     EXPECT_FALSE(refused.importNative(structure, extras));
+    EXPECT_EQ(refused.getFailureReason(), zelkcore::CBaseImporter::kNestedTooDeepReason);
 
     C3DSImporter importer(deepest.string(), false, 2, false);
     const CObjPointer<CProduct> product = importer.importNative(structure, extras);

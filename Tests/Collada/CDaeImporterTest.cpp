@@ -422,6 +422,37 @@ TEST_F(DaeProject, oneRootIsItsProductAndYUpNodesStandUp) {
     EXPECT_NEAR(box.getMaximum().z, 2.02f, 1e-4f);
 }
 
+// Numbers written with the decimal comma of the exporter's language read as with points: the
+// unit, the positions and a translation, while a name of digits and commas stays as written.
+TEST_F(DaeProject, numbersWithDecimalCommasReadAsDecimalPoints) {
+    TemporaryFolder folder;
+    dae::Header header;
+    header.unit = "0,01";
+    std::string text = dae::document(
+        triangleGeometries() +
+            dae::scene("<node id=\"n\" name=\"Stool 1,5\"><translate>0 0 250,5</translate>" + instance() + "</node>"),
+        header);
+    // The triangle 1.5 long instead of 1.
+    const std::string written = dae::source("tri-p", {0, 0, 0, 1, 0, 0, 0, 2, 0}, 3);
+    std::string commas = written;
+    const size_t at = commas.find(">0 0 0 1 0 0");
+    ASSERT_NE(at, std::string::npos) << written;
+    commas.replace(at, 12, ">0 0 0 1,5 0 0");
+    ASSERT_NE(text.find(written), std::string::npos);
+    text.replace(text.find(written), written.size(), commas);
+    std::string prepared = text;
+    ASSERT_EQ(CDaeImporter::prepareDocumentText(prepared), "");
+    EXPECT_NE(prepared.find("meter=\"0.01\""), std::string::npos);
+    EXPECT_NE(prepared.find("name=\"Stool 1,5\""), std::string::npos);
+
+    const Imported imported = import(structure, write(folder.path() / "commas.dae", text), 2);
+    ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+    const Ogre::AxisAlignedBox box = boxOf(static_cast<CFurniture*>(imported.product.get()));
+    EXPECT_NEAR(box.getSize().x, 0.015f, 1e-5f) << "centimetres, 1.5 long";
+    EXPECT_NEAR(box.getSize().y, 0.02f, 1e-5f);
+    EXPECT_NEAR(box.getCenter().z, 2.505f, 1e-4f);
+}
+
 TEST_F(DaeProject, indexWidthFollowsTheVertexCount) {
     TemporaryFolder folder;
     for (const size_t count : {size_t(65535), size_t(70002)}) {

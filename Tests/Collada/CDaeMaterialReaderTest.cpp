@@ -85,6 +85,21 @@ TEST(CDaeMaterialReader, coloursShininessAndTransparencyTable) {
          {0.4f, 0.4f, 0.4f, 0.3f},
          {0.5f, 0.5f, 0.5f, 0.3f},
          128},
+        // Only the transparent colour and the transparency make a material see-through.
+        {"a colour's own alpha is opaque",
+         "<blinn><diffuse><color>0.5 0.5 0.5 0</color></diffuse><specular><color>0.1 0.1 0.1 0</color></specular>"
+         "</blinn>",
+         "test",
+         {0.4f, 0.4f, 0.4f, 1},
+         half,
+         128},
+        {"a colour's own alpha does not deepen the transparency",
+         "<lambert><diffuse><color>0.5 0.5 0.5 0.5</color></diffuse><transparency><float>0.3</float></transparency>"
+         "</lambert>",
+         "test",
+         {0.4f, 0.4f, 0.4f, 0.3f},
+         {0.5f, 0.5f, 0.5f, 0.3f},
+         128},
         {"an old exporter's transparency is inverted",
          "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparency><float>0.3</float></transparency>"
          "</lambert>",

@@ -231,6 +231,12 @@ public:
     // --- View navigation ---
 
     bool jumpToSelection();
+    // Puts the 3D view's camera where Show Selection in 3D View puts it for `target`, without
+    // showing a 3D view that is not shown; false without a 3D view or a finite box.
+    bool lookAtProductIn3DView(CProduct* target);
+    // The same for a product the 3D view's camera does not already have in sight (its box's middle
+    // out of the view or far beyond its size); true when the camera moved.
+    bool bringProductIntoSightIn3DView(CProduct* target);
     bool editContourGeometry();
     void updateMain3DCameraDependent();
     void translateCameraAndUpdateUI(const Ogre::Vector3& delta, Ogre::Radian yaw, Ogre::Radian pitch, bool flag);

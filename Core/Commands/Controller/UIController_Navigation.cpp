@@ -52,12 +52,34 @@ bool UIController::jumpToSelection() {
     if (!selected || !(selected->isKindOf(ECI_Element) || selected->isKindOf(ECI_SpatialStructure)))
         return false;
     CProduct* target = selected->isKindOf(ECI_PlanarTerrain) ? static_cast<CProduct*>(m_pProject->getSite()) : selected;
+    if (!target || !target->getLocalAABB(1).isFinite())
+        return false;
+    performUICommand(EUIC_Show3DView);
+    return lookAtProductIn3DView(target);
+}
+
+bool UIController::bringProductIntoSightIn3DView(CProduct* target) {
+    CView3DResourcer* view = getView3DResourcer();
+    const Ogre::Camera* camera = view ? view->getViewCamera() : nullptr;
+    const Ogre::AxisAlignedBox box = target ? target->getGlobalAABB(1) : Ogre::AxisAlignedBox();
+    if (!camera || !box.isFinite())
+        return false;
+    // Near enough to be told apart: within this many times its size, or this many metres.
+    constexpr float kSizesAway = 10.0f, kMetresAway = 15.0f;
+    const Ogre::Vector3 centre = box.getCenter();
+    const float distance = camera->getDerivedPosition().distance(centre);
+    if (camera->isVisible(Ogre::Sphere(centre, 0.0f)) &&
+        distance <= std::max(kMetresAway, kSizesAway * box.getHalfSize().length() * 2.0f))
+        return false;
+    return lookAtProductIn3DView(target);
+}
+
+bool UIController::lookAtProductIn3DView(CProduct* target) {
     if (!target)
         return false;
     const Ogre::AxisAlignedBox local = target->getLocalAABB(1);
     if (!local.isFinite())
         return false;
-    performUICommand(EUIC_Show3DView);
     CView3DResourcer* view = getView3DResourcer();
     Ogre::Camera* camera = view ? view->getViewCamera() : nullptr;
     if (!camera)

@@ -5,16 +5,20 @@
 // metres) is proposed in centimetres, and either lands 2 x 1 x 0.5 m, unturned. The centimetre box
 // with metres picked by hand stands a hundred times too large, as every such import did before the
 // panel proposed a unit: the screen then and after is kept under the build's test output, as
-// Testing/Screenshots/imported-model-before.png and imported-model-after.png.
+// Testing/Screenshots/imported-model-before.png and imported-model-after.png. A model imported
+// while the 3D view looks away from where it lands is brought into the view's sight
+// (imported-model-in-sight.png).
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/TestScreenshots.h"
+#include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Support/SavedDocuments.h"
 
 #include <QImage>
@@ -98,6 +102,7 @@ protected:
         ASSERT_EQ(status, 0) << output.toStdString();
         m_fileMenu = frameOf(output, "menubar_File");
         ASSERT_FALSE(m_fileMenu.isEmpty()) << output.toStdString();
+        m_view3D = frameOf(output, "3d").adjusted(2, 2, -2, -2);
         // Typed into the panel: the folder's path has no capitals.
         m_models = std::filesystem::temp_directory_path() / ("quilloimportsize" + std::to_string(getpid()));
         std::filesystem::create_directories(m_models);
@@ -176,7 +181,7 @@ protected:
     TemporaryFolder m_folder, m_home;
     std::string m_path;
     std::filesystem::path m_models;
-    QRect m_fileMenu, m_name, m_format;
+    QRect m_fileMenu, m_name, m_format, m_view3D;
     XWindowFrame m_window;
 };
 
@@ -224,6 +229,59 @@ TEST_F(QuilloImportSize, objBoxesInMetresAndInCentimetresLandAtTheirSizeSquareTo
             keepScreenshot(shown, c.picture);
         ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
         ASSERT_EQ(saveAndRead(m_path).count, 0u) << "undone";
+    }
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+// A red box imported into a document whose 3D view looks away from the plan's middle, where an
+// import lands, shows on the 3D view as X shows it once the type dialog's OK places it, with no
+// other command; a second one lands beside it and shows too.
+TEST_F(QuilloImportSize, anImportedModelShowsInTheThreeDViewWithoutAnotherCommand) {
+    ASSERT_GT(m_view3D.width(), 200);
+    {
+        CProject project(nullptr);
+        showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        // Standing at the plan's middle, looking level to the south-west.
+        if (CViewContext* context = project.getViewContext(MODEL_VIEW))
+            context->setCameraPositionAndOrientation(Ogre::Vector3(0.0f, 0.0f, 1.65f),
+                                                     Ogre::Quaternion(Ogre::Degree(225), Ogre::Vector3::UNIT_Z));
+        ASSERT_FALSE(writeZippedDocument(project, m_path).empty());
+    }
+    writeBox(m_models / "red.obj", 1.0f);
+    {
+        const std::string box = contentsOf((m_models / "red.obj").string());
+        std::ofstream(m_models / "red.obj") << "mtllib red.mtl\nusemtl red\n" << box;
+        std::ofstream(m_models / "red.mtl") << "newmtl red\nKa 0.8 0.1 0.1\nKd 0.8 0.1 0.1\n";
+    }
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, m_home, m_path, {"--print-dialogs", "--print-frames"}));
+    Printed printed(process);
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, m_window));
+    const QRect onScreen = m_view3D.translated(m_window.x, m_window.y);
+    QString error;
+    EXPECT_TRUE(reddishPieces(screenAsXwdReadsIt(&error), onScreen, 20).empty()) << "nothing red before";
+
+    for (const size_t models : {1u, 2u}) {
+        SCOPED_TRACE(models);
+        ASSERT_TRUE(openPanel(printed));
+        EXPECT_EQ(nameModel(printed, "red.obj"), "1 m");
+        const int drawn = printed.framesDrawn("3d");
+        importAndPlace(printed);
+        ASSERT_EQ(saveAndRead(m_path).count, models);
+        std::vector<ReddishPiece> pieces;
+        int pixels = 0;
+        printed.waitForDrawnFrameWhere("3d", drawn, [&] {
+            const QImage shown = screenAsXwdReadsIt(&error);
+            pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen, 20);
+            pixels = 0;
+            for (const ReddishPiece& piece : pieces)
+                pixels += piece.pixels;
+            return pixels > 2000;
+        });
+        EXPECT_GT(pixels, 2000) << "the red box on the 3D view: " << describe(pieces) << error.toStdString();
+        if (models == 1)
+            keepScreenshot(screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height)),
+                           "imported-model-in-sight");
     }
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }

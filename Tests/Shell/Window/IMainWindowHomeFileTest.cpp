@@ -11,7 +11,12 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Model/Products/AdditionalCameraParameters.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
+
+#include <OgreCamera.h>
 
 #include <QApplication>
 #include <QTest>
@@ -64,6 +69,34 @@ TEST_F(WindowHomeFile, anEmptyWindowTakesTheHomeInOneStepThatUndoTakesAway) {
     QApplication::processEvents();
     EXPECT_EQ(storeys(project), 1);
     EXPECT_TRUE(project->getSite()->findBuilding(0)->findStorey(0)->getProducts().empty());
+}
+
+// A home read into an empty window whose 3D view is shown and looks away is framed in that view
+// as the same home opened as a document of its own is.
+TEST_F(WindowHomeFile, aHomeReadIntoAnEmptyWindowIsFramedAsAnOpenedOneIs) {
+    MyDocument* opened = m_delegate.makeDocumentWithContentsOfSweetHome3DFile(kHomes + "/home.sh3d");
+    ASSERT_TRUE(opened);
+    opened->getMainWindowController()->setMainWindowViewMode(3, false);
+    QApplication::processEvents();
+    const zelkcore::CViewContext* openedView = opened->getProject()->getViewContext(zelkcore::MODEL_VIEW);
+    ASSERT_TRUE(openedView);
+
+    MyDocument* document = openDocument();
+    IMainWindow* window = document->getMainWindowController();
+    window->setMainWindowViewMode(3, false);
+    QApplication::processEvents();
+    window->get3DController()->resetCameraTo(Ogre::Vector3(0, 0, 1.65f),
+                                             Ogre::Quaternion(Ogre::Degree(225), Ogre::Vector3::UNIT_Z),
+                                             zelkcore::AdditionalCameraParameters(), true);
+    window->getProject()->getUIController()->updateMain3DCameraDependent();
+    ASSERT_TRUE(drop(document, "home.sh3d"));
+    QApplication::processEvents();
+    const zelkcore::CViewContext* view = window->getProject()->getViewContext(zelkcore::MODEL_VIEW);
+    EXPECT_LT(view->getCameraPosition().distance(openedView->getCameraPosition()), 1e-3f)
+        << view->getCameraPosition() << " against " << openedView->getCameraPosition();
+    Ogre::Camera* camera = window->get3DController()->getViewCamera();
+    ASSERT_TRUE(camera);
+    EXPECT_LT(camera->getDerivedPosition().distance(openedView->getCameraPosition()), 1e-3f) << "the view follows";
 }
 
 TEST_F(WindowHomeFile, aWindowThatHoldsSomethingOpensTheHomeAsANewDocumentNamedAfterTheFile) {

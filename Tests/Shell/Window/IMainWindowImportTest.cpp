@@ -14,6 +14,8 @@
 #include "Core/Import/OgreXMLWriter.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Model/Products/AdditionalCameraParameters.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Platform/FbxSdk/FbxSdk.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -21,11 +23,13 @@
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Views/I2DView.h"
 
+#include <OgreCamera.h>
 #include <OgreImage.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -61,24 +65,46 @@ protected:
     }
 };
 
-TEST_F(WindowImport, aFileNoImporterReadsIsToldInACriticalAlert) {
+// Every refusal names its reason above the general advice, whichever reader refused: what the
+// bytes show (an empty file, UTF-16 text) before what the reader found.
+TEST_F(WindowImport, aRefusedFileIsToldInACriticalAlertWithItsReason) {
+    quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
+    const std::string utf8Box = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::string utf16Box = "\xfe\xff";
+    for (const char c : utf8Box)
+        utf16Box += std::string(1, '\0') + c;
     const struct {
         const char* name;
+        std::string bytes;
         const char* message;
+        const char* reason;
     } cases[] = {
-        {"chair.OBJ", "Wavefront OBJ object could not be loaded"},
-        {"house.sh3d", "Sweet Home 3D SH3D object could not be loaded"},
-        {"scene.dae", "Collada\u2122 object could not be loaded"},
+        {"chair.OBJ", "v 0 0 0\n", "Wavefront OBJ object could not be loaded",
+         "The file holds no faces: points and lines alone make no model."},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n", "Wavefront OBJ object could not be loaded",
+         "The file holds no faces: points and lines alone make no model."},
+        {"empty.obj", "", "Wavefront OBJ object could not be loaded", "The file is empty."},
+        {"box.obj", utf16Box, "Wavefront OBJ object could not be loaded",
+         "The file's text is in UTF-16, an encoding the program cannot read: save it as UTF-8 text."},
+        {"empty.3ds", "", "3D Studio object could not be loaded", "The file is empty."},
+        {"empty.dae", "", "Collada\u2122 object could not be loaded", "The file is empty."},
+        {"house.sh3d", "v 0 0 0\n", "Sweet Home 3D SH3D object could not be loaded",
+         "The file is a damaged zip archive."},
+        {"cut.sh3d", std::string("PK\x03\x04\x14\0\0\0", 8), "Sweet Home 3D SH3D object could not be loaded",
+         "The file is a damaged zip archive."},
+        {"empty.sh3d", "", "Sweet Home 3D SH3D object could not be loaded", "The file is empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_asked.clear();
-        EXPECT_FALSE(window->importObjectFromFile(makeFile(c.name), CXPoint(1, 2),
+        std::ofstream(file(c.name), std::ios::binary) << c.bytes;
+        EXPECT_FALSE(window->importObjectFromFile(file(c.name), CXPoint(1, 2),
                                                   CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
         ASSERT_EQ(m_asked.size(), 1u);
         EXPECT_EQ(m_asked[0].message, c.message);
-        EXPECT_EQ(m_asked[0].informative, "Please ensure it has proper format and is not broken");
+        EXPECT_EQ(m_asked[0].informative,
+                  std::string(c.reason) + "\n\nPlease ensure it has proper format and is not broken");
         EXPECT_TRUE(m_asked[0].critical);
     }
 }
@@ -653,10 +679,11 @@ TEST_F(WindowImport, thePanelShowsTheOptionsOfTheFormatOfATypedName) {
     EXPECT_TRUE(chosen);
 }
 
-// An OBJ declares no unit: the panel's unit (metres) holds, but a model that read in metres would
-// stand larger than a house is proposed in centimetres, as each file is named; a unit the user
+// An OBJ declares no unit: as each file is named the panel proposes the unit in which it stands as
+// a piece of furniture does (metres up to a large wardrobe, then centimetres, then millimetres
+// for what would be larger than a house) and shows the size it arrives at; a unit the user
 // picked is kept whatever the file, and a proposed unit is not kept as the next panel's default.
-TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHouseInMetres) {
+TEST_F(WindowImport, thePanelProposesTheUnitInWhichAnObjStandsAsFurnitureAndShowsItsSize) {
     quillo::registerImportPlugins();
     CSettings& settings = *CSettings::getSingleton();
     const std::string storedUnits = settings.APGetImportModelUnitsStr();
@@ -668,6 +695,12 @@ TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHo
     boxObj(file("centimetres.obj"), 0.01f);
     // 31 units long: over the house in metres.
     boxObj(file("long.obj"), 2.0f / 31.0f);
+    // 12.5 units long: a comb in centimetres, no piece of furniture in metres.
+    boxObj(file("comb.obj"), 2.0f / 12.5f);
+    // 5 units long: a wardrobe in metres.
+    boxObj(file("wardrobe.obj"), 2.0f / 5.0f);
+    // 4,000 units long: over the house in centimetres too.
+    boxObj(file("millimetres.obj"), 2.0f / 4000.0f);
     const auto typeName = [](QFileDialog& panel, const char* name) {
         auto* field = panel.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_TRUE(field);
@@ -681,22 +714,33 @@ TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHo
         panel.setDirectory(QString::fromStdString(m_folder.path().string()));
         panel.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        // The unit proposed, and the size the model arrives at in it, width by depth by height
+        // with y up.
         const struct {
             const char* typed;
             int units;
+            const char* size;
         } cases[] = {
-            {"metres.obj", zelkcore::METERS},
-            {"centimetres.obj", zelkcore::CENTIMETERS},
-            {"metres.obj", zelkcore::METERS},
-            {"long.obj", zelkcore::CENTIMETERS},
-            {"missing.obj", zelkcore::CENTIMETERS},
+            {"metres.obj", zelkcore::METERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"centimetres.obj", zelkcore::CENTIMETERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"metres.obj", zelkcore::METERS, "Arrives 2.00 \u00D7 1.00 \u00D7 0.50 m"},
+            {"long.obj", zelkcore::CENTIMETERS, "Arrives 31.0 \u00D7 15.5 \u00D7 7.8 cm"},
+            {"comb.obj", zelkcore::CENTIMETERS, "Arrives 12.5 \u00D7 6.2 \u00D7 3.1 cm"},
+            {"wardrobe.obj", zelkcore::METERS, "Arrives 5.00 \u00D7 2.50 \u00D7 1.25 m"},
+            {"millimetres.obj", zelkcore::MILLIMETERS, "Arrives 4.00 \u00D7 2.00 \u00D7 1.00 m"},
+            {"missing.obj", zelkcore::MILLIMETERS, ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
             typeName(panel, c.typed);
             EXPECT_EQ(options.modelUnitsTag(), c.units);
             EXPECT_EQ(options.shownGroup(), options.modelUnitsPopup()->parentWidget());
+            EXPECT_EQ(options.arrivalSizeLabel()->text().toStdString(), c.size);
         }
+        // The size follows a unit picked by hand.
+        typeName(panel, "comb.obj");
+        options.setModelUnitsTag(zelkcore::METERS);
+        EXPECT_EQ(options.arrivalSizeLabel()->text().toStdString(), "Arrives 12.50 \u00D7 6.25 \u00D7 3.12 m");
         // The user's pick holds over the next files.
         options.setModelUnitsTag(zelkcore::MILLIMETERS);
         typeName(panel, "metres.obj");
@@ -725,6 +769,88 @@ TEST_F(WindowImport, thePanelProposesCentimetresForAnObjThatWouldBeLargerThanAHo
     EXPECT_NEAR(placed[0]->getHeight(), 0.5f, 1e-3f);
     EXPECT_EQ(settings.APGetImportModelUnitsStr(), "");
     settings.APSetImportModelUnits(storedUnits);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// Models chosen in the panel come into the 3D view's sight, the plan alone shown or beside the 3D
+// view, and a second one at the same plan point lands beside the first instead of inside it.
+TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    zelkcore::CSpatialStructure* structure = window->getProject()->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    const std::string box = boxObj(file("box.obj"), 1.0f);
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return box; });
+    std::vector<Ogre::AxisAlignedBox> boxes;
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        window->setMainWindowViewMode(mode, false);
+        QApplication::processEvents();
+        // The camera looks away from the plan's middle, where the models land.
+        zelkcore::CView3DResourcer* view = window->get3DController();
+        ASSERT_TRUE(view);
+        view->resetCameraTo(Ogre::Vector3(0, 0, 1.65f), Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z),
+                            zelkcore::AdditionalCameraParameters(), true);
+        ASSERT_TRUE(window->import3DObject());
+        auto* dialog = window->typeAndRepresentationDialog();
+        ASSERT_TRUE(dialog);
+        dialog->ok();
+        QApplication::processEvents();
+        const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+        ASSERT_EQ(placed.size(), boxes.size() + 1);
+        zelkcore::CFurniture* newest = nullptr;
+        for (zelkcore::CFurniture* furniture : placed)
+            if (std::none_of(boxes.begin(), boxes.end(),
+                             [&](const Ogre::AxisAlignedBox& b) { return b == furniture->getGlobalAABB(1); }))
+                newest = furniture;
+        ASSERT_TRUE(newest);
+        const Ogre::AxisAlignedBox landed = newest->getGlobalAABB(1);
+        for (const Ogre::AxisAlignedBox& earlier : boxes)
+            EXPECT_FALSE(earlier.intersects(landed)) << "inside the earlier import";
+        boxes.push_back(landed);
+        window->setMainWindowViewMode(3, false);
+        QApplication::processEvents();
+        Ogre::Camera* camera = window->get3DController()->getViewCamera();
+        ASSERT_TRUE(camera);
+        EXPECT_TRUE(camera->isVisible(Ogre::Sphere(landed.getCenter(), 0.01f))) << "out of the 3D view's sight";
+    }
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A model whose file makes every material see-through is placed and said to be so; one opaque
+// part is enough to leave it unsaid.
+TEST_F(WindowImport, aModelThatArrivesTransparentIsSaidToBeSo) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    std::ofstream(file("parts.mtl")) << "newmtl clear\nKd 0.8 0.1 0.1\nd 0.1\nnewmtl solid\nKd 0.8 0.1 0.1\n";
+    const std::string corners = "mtllib parts.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    std::ofstream(file("clear.obj")) << corners << "usemtl clear\nf 1 2 3\nf 1 2 4\n";
+    std::ofstream(file("mixed.obj")) << corners << "usemtl clear\nf 1 2 3\nusemtl solid\nf 1 2 4\n";
+    const struct {
+        const char* name;
+        bool told;
+    } cases[] = {{"clear.obj", true}, {"mixed.obj", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_asked.clear();
+        EXPECT_TRUE(window->importObjectFromFile(file(c.name), CXPoint(),
+                                                 CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
+        ASSERT_EQ(m_asked.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(m_asked[0].message, "The model is transparent");
+            EXPECT_FALSE(m_asked[0].critical);
+        }
+    }
 }
 
 } // namespace

@@ -188,7 +188,8 @@ MyDocument* IAppDelegate::makeDocumentWithContentsOfSweetHome3DFile(const std::s
         return nullptr;
     bool cancelled = false;
     int error = 0;
-    if (window->doImportSweetHome3DFromFile(path, cancelled, error)) {
+    std::string reason;
+    if (window->doImportSweetHome3DFromFile(path, cancelled, error, &reason)) {
         const std::string name = fs::path(path).stem().string();
         if (!name.empty())
             document->setDisplayName(name);
@@ -204,6 +205,8 @@ MyDocument* IAppDelegate::makeDocumentWithContentsOfSweetHome3DFile(const std::s
         alert.informative =
             error == 1 ? CXLocalizedString("Old file format. Please, save the project in Sweet Home 3D v5.3 or later.")
                        : CXLocalizedString("Please ensure it has proper format and is not broken");
+        if (!reason.empty())
+            alert.informative = CXLocalizedString(reason.c_str()) + "\n\n" + alert.informative;
         IAlert::run(window, alert);
     }
     // What a failed or cancelled reading left is no work of the user's: the document goes unasked.

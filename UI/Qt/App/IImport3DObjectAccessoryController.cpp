@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -131,6 +132,9 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     obj->addRow(localized("Model units:"), m_modelUnitsPopup);
     obj->addRow(QString(), m_modelUnitsField);
     obj->addRow(localized("Up axis:"), m_upAxis);
+    m_arrivalSize = new QLabel(m_accessoryViewObj);
+    m_arrivalSize->setObjectName("ImportArrivalSize");
+    obj->addRow(QString(), m_arrivalSize);
     m_groups->addWidget(m_accessoryViewObj);
     column->addWidget(m_groups);
 
@@ -170,10 +174,12 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
         if (setUnitEditBoxStr(typed)) {
             m_modelUnitsChosen = true;
             m_modelUnitsProposed = false;
+            showArrivalSize();
         } else {
             m_modelUnitsField->setText(QString::fromStdString(m_unitEditBoxStr));
         }
     });
+    connect(m_upAxis, &QComboBox::currentIndexChanged, this, [this] { showArrivalSize(); });
     connect(m_imageMode, &QComboBox::currentIndexChanged, this, [this] { updateGroups(); });
     connect(panel, &QFileDialog::currentChanged, this,
             [this](const QString& path) { panelSelectionDidChange(path.toStdString()); });
@@ -225,19 +231,61 @@ void IImport3DObjectAccessoryController::panelSelectionDidChange(const std::stri
         proposeModelUnitsFor(path);
 }
 
+EMetric IImport3DObjectAccessoryController::proposedModelUnits(float extent) {
+    if (extent <= kLargestFurnitureInMetres)
+        return METERS;
+    return extent * 0.01f <= kLargestModelInMetres ? CENTIMETERS : MILLIMETERS;
+}
+
 void IImport3DObjectAccessoryController::proposeModelUnitsFor(const std::string& path) {
-    if (m_modelUnitsChosen || m_ownModelUnitsTag != int(METERS) || m_importFileTypeTag != 6)
+    if (m_importFileTypeTag != 6)
         return;
     const QFileInfo info(QString::fromStdString(path));
-    if (!info.isFile())
+    if (!info.isFile()) {
+        // A name still being typed keeps the unit, but no size is known for it.
+        m_measuredPath.clear();
+        m_measuredSize = Ogre::Vector3::ZERO;
+        showArrivalSize();
         return;
-    if (path != m_measuredPath) {
-        const Ogre::Vector3 size = CWavefrontObjImporter::vertexBoxSize(path);
-        m_measuredPath = path;
-        m_measuredExtent = std::max({size.x, size.y, size.z});
     }
-    m_modelUnitsProposed = m_measuredExtent > kLargestModelInMetres;
-    showModelUnitsTag(m_modelUnitsProposed ? int(CENTIMETERS) : m_ownModelUnitsTag);
+    if (path != m_measuredPath) {
+        m_measuredPath = path;
+        m_measuredSize = CWavefrontObjImporter::vertexBoxSize(path);
+    }
+    if (!m_modelUnitsChosen && m_ownModelUnitsTag == int(METERS)) {
+        const float extent = std::max({m_measuredSize.x, m_measuredSize.y, m_measuredSize.z});
+        const EMetric proposed = extent > 0.0f ? proposedModelUnits(extent) : METERS;
+        m_modelUnitsProposed = proposed != METERS;
+        showModelUnitsTag(m_modelUnitsProposed ? int(proposed) : m_ownModelUnitsTag);
+    }
+    showArrivalSize();
+}
+
+void IImport3DObjectAccessoryController::showArrivalSize() {
+    double unit = 0;
+    const std::string text = m_modelUnitsField->text().toStdString();
+    // An empty unit is the importer's metre.
+    if (text.empty())
+        unit = 1;
+    else if (!CMetrics::metricStrToNativeUnits(text, METERS, &unit))
+        unit = 0;
+    const Ogre::Vector3 size = m_measuredSize * float(unit);
+    if (unit <= 0 || size.isZeroLength()) {
+        m_arrivalSize->clear();
+        return;
+    }
+    // Width, depth and height as the up axis stands the model.
+    const int up = m_upAxis->currentData().toInt();
+    const float width = up == 0 ? size.y : size.x;
+    const float depth = up == 2 ? size.y : size.z;
+    const float height = up == 0 ? size.x : up == 2 ? size.z : size.y;
+    const EMetric shown = std::max({width, depth, height}) < 1.0f ? CENTIMETERS : METERS;
+    const auto length = [shown](float value, EMetricFlags flags) {
+        return QString::fromStdString(CMetrics::toMetricStr(double(value), shown, DEFAULT_PRECISION, flags));
+    };
+    m_arrivalSize->setText(
+        localized("Arrives %1 × %2 × %3")
+            .arg(length(width, NO_METRIC_FLAGS), length(depth, NO_METRIC_FLAGS), length(height, WITH_UNIT)));
 }
 
 bool IImport3DObjectAccessoryController::shouldEnablePath(const std::string& path) const {
@@ -290,6 +338,7 @@ void IImport3DObjectAccessoryController::showModelUnitsTag(int tag) {
         setUnitEditBoxStr(CGlobals::getImportModelUnitStrForMetric(EMetric(tag)));
     m_modelUnitsField->setText(QString::fromStdString(m_unitEditBoxStr));
     m_modelUnitsField->setReadOnly(tag <= FEET_INCHES_DECIMAL);
+    showArrivalSize();
 }
 
 bool IImport3DObjectAccessoryController::validateUnitEditBoxStr(const std::string& text, bool withAlert) {

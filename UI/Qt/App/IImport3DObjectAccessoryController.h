@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Core/Import/CBaseImporter.h"
+#include "Core/Model/Units/EMetric.h"
+
+#include <OgreVector.h>
 
 #include <QObject>
 
@@ -10,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QWidget;
@@ -62,9 +66,13 @@ public:
     // set here is the user's choice: the panel proposes none over it.
     void setModelUnitsTag(int tag);
     // A model file declares no unit. While the user has chosen none and the panel's own unit is
-    // metres, an OBJ file whose largest extent read in metres exceeds this many (it would stand
-    // larger than a house) is proposed in centimetres; any other file gets the panel's unit back.
+    // metres, an OBJ file is proposed in the largest of metres, centimetres and millimetres in
+    // which it stands as a piece of furniture does: metres up to `kLargestFurnitureInMetres`,
+    // centimetres until it would stand larger than `kLargestModelInMetres` (a house) in them.
+    static constexpr float kLargestFurnitureInMetres = 5.25f;
     static constexpr float kLargestModelInMetres = 30.0f;
+    // The unit proposed for a model whose largest extent is `extent` file units.
+    static zelkcore::EMetric proposedModelUnits(float extent);
     // Whether the unit shown is one the panel proposed for the chosen file, and the unit text the
     // panel started from, which the settings keep instead.
     bool modelUnitsProposed() const { return m_modelUnitsProposed; }
@@ -96,12 +104,16 @@ public:
     // The option group shown.
     QWidget* shownGroup() const;
     QLineEdit* modelUnitsField() const { return m_modelUnitsField; }
+    // The size the chosen file arrives at in the unit shown ("Arrives 2.00 × 1.00 × 0.50 m"), or empty
+    // while no file of a known size is chosen.
+    QLabel* arrivalSizeLabel() const { return m_arrivalSize; }
 
 private:
     void updateGroups();
     void fillImageModes();
     void showModelUnitsTag(int tag);
     void proposeModelUnitsFor(const std::string& path);
+    void showArrivalSize();
 
     QFileDialog* m_panel = nullptr;
     QStackedWidget* m_groups = nullptr;
@@ -111,6 +123,7 @@ private:
     QComboBox* m_fileType = nullptr;
     QComboBox* m_modelUnitsPopup = nullptr;
     QLineEdit* m_modelUnitsField = nullptr;
+    QLabel* m_arrivalSize = nullptr;
     QCheckBox* m_backFaces = nullptr;
     QCheckBox* m_separate = nullptr;
     QComboBox* m_separateMode = nullptr;
@@ -130,9 +143,9 @@ private:
     std::string m_ownModelUnitsStr;
     bool m_modelUnitsChosen = false;
     bool m_modelUnitsProposed = false;
-    // The last file measured and its size in its own units.
+    // The last file measured and its size in its own units (zero when unknown).
     std::string m_measuredPath;
-    float m_measuredExtent = 0.0f;
+    Ogre::Vector3 m_measuredSize = Ogre::Vector3::ZERO;
     bool m_import2DImageModeEnable = true;
     bool m_import3DImageModeEnable = true;
 };

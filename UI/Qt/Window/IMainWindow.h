@@ -552,8 +552,9 @@ public:
                           std::string* failureReason = nullptr);
     // A whole home file read into this window's project, which must be empty, under the progress
     // sheet, in one undo step; `error` 1 for a file of too old a version. False on failure or a
-    // cancel, which leaves `cancelled` set.
-    bool doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error);
+    // cancel, which leaves `cancelled` set; `reason`, when given, gets why the file was refused.
+    bool doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error,
+                                     std::string* reason = nullptr);
     // "Import from File...": the open panel in the last import folder, then the chosen model file
     // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
     // imported.
@@ -673,7 +674,7 @@ private:
     bool layoutOuterSplit(ISplitView& view);
     void post(const char* name);
     // A whole project read into this one; `error` 1 for a file of too old a version.
-    bool importSH3DFromFile(const std::string& path, bool& cancelled, int& error);
+    bool importSH3DFromFile(const std::string& path, bool& cancelled, int& error, std::string* reason);
 
     MyDocument* m_document;
     QMenu* m_measurementPopupMenu = nullptr;

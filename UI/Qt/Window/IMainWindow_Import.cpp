@@ -17,6 +17,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/CXProgressCallbackQt.h"
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -174,7 +175,7 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
     std::string reason;
     if (extension == "sh3d") {
         typeName = "Sweet Home 3D SH3D";
-        imported = importSH3DFromFile(path, cancelled, error);
+        imported = importSH3DFromFile(path, cancelled, error, &reason);
     } else {
         IProgressSheetController* sheet = getProgressController();
         if (sheet)
@@ -211,8 +212,17 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
         return false;
     storeAsDefaults(settings);
     const std::shared_ptr<CBaseImporter> importer = CBaseImporter::createImporter(path, settings);
-    if (!importer)
+    // What the bytes show (an empty file, say) tells more than a reader's word on them.
+    const auto tellReason = [&](const std::string& readers) {
+        if (failureReason)
+            *failureReason = CBaseImporter::describeUnreadableFile(path);
+        if (failureReason && failureReason->empty())
+            *failureReason = readers;
+    };
+    if (!importer) {
+        tellReason(std::string());
         return false;
+    }
     IProgressSheetController* sheet = getProgressController();
     if (sheet)
         importer->setUpdateProps(updateProgressController, sheet);
@@ -222,17 +232,27 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     if (sheet)
         sheet->endModalProgressSheet();
     if (!product) {
-        if (failureReason)
-            *failureReason = importer->getFailureReason();
+        tellReason(importer->getFailureReason());
         return false;
     }
     // One model lands by its footprint's centre on its underside, as a group's origin is put
     // there below; the scene's cameras and lights keep their places on it.
     if (CBaseImporter::moveOriginToFootprintCentre(product.get()))
         extras.transform.makeTransform(product->getLocation(), product->getScale(), product->getDirection());
+    if (CBaseImporter::isNearlyInvisible(product.get())) {
+        // Placed all the same: its materials can be mended in the program.
+        IAlertQuestion alert;
+        alert.message = CXLocalizedString("The model is transparent");
+        alert.informative = CXLocalizedString("Its file makes every material of it see-through, so that it can "
+                                              "hardly be seen. Give it a material to see it.");
+        IAlert::run(this, alert);
+    }
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
                                                                  project->getUseAutoRepresentations() ? 3 : 2);
-    const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
+    // A model chosen in the panel lands beside the ones already at the plan's point, not inside
+    // them; a dropped one lands where it was dropped.
+    const Ogre::Vector3 wanted(float(point.x), float(point.y), product->getLocation().z);
+    const Ogre::Vector3 target = showDialog ? CBaseImporter::freePlaceFor(*structure, *product, wanted) : wanted;
     if (showDialog && product->isKindOf(ECI_Furniture)) {
         // Placed without an undo step: the dialog inserts it, or takes it and its files away.
         product->setPlacementData(CPlacement(target, product->getDirection(), product->getScale()));
@@ -245,8 +265,13 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
             commands->recalculateGroupPlacement(CObjPointer<CGroup>(static_cast<CGroup*>(product.get())));
         commands->moveProduct(product.get(), target);
     }
-    if (UIController* controller = project->getUIController())
+    if (UIController* controller = project->getUIController()) {
+        // A model chosen in the panel is brought into the 3D view's sight; a dropped one lands
+        // where the user looks already.
+        if (showDialog && !product->isKindOf(ECI_Furniture))
+            controller->bringProductIntoSightIn3DView(product.get());
         controller->updateUserInterface(true, true);
+    }
     return true;
 }
 
@@ -316,11 +341,11 @@ bool IMainWindow::import3DMeshXMLsFromPathsTree(const std::shared_ptr<MeshPathTr
     return imported;
 }
 
-bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error) {
+bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error, std::string* reason) {
     cancelled = false;
     error = 0;
     if (CSweetHome3DImporter::isProjectEmpty(getProject()))
-        return doImportSweetHome3DFromFile(path, cancelled, error);
+        return doImportSweetHome3DFromFile(path, cancelled, error, reason);
     // A home replaces a whole project: a window that holds something keeps it, and the home opens
     // as a document of its own, whose failures that document tells.
     IAppDelegate* app = IAppDelegate::sharedAppDelegate();
@@ -329,7 +354,8 @@ bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, i
     return opened;
 }
 
-bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error) {
+bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error,
+                                              std::string* reason) {
     cancelled = false;
     error = 0;
     CProject* project = getProject();
@@ -348,9 +374,19 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
         cancelled = sheet->wasCancelled();
     }
     error = importer.getErrorCode();
+    if (reason)
+        *reason = importer.getFailureReason();
     if (imported) {
         MyDocument::giveTimeZoneOfNearestCity(*project);
         project->getCommands(false)->insertJustImportedSH3DProject();
+        // The home is framed in the 3D view as an opened one is, wherever the empty window's
+        // camera looked.
+        if (CViewContext* model = project->getViewContext(MODEL_VIEW))
+            model->setCameraUntouched(true);
+        if (project->placeUntouchedCameraOverModel())
+            if (UIController* controller = project->getUIController())
+                if (CView3DResourcer* view = controller->getView3DResourcer())
+                    view->resetCameraToViewContext();
     }
     return imported;
 }

@@ -1,6 +1,7 @@
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include "Core/Commands/Controller/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Library/CTypeAndRepresentation.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
@@ -33,11 +34,17 @@ bool IMainWindow::showTypeAndRepresentationDialogForProduct(const CObjPointer<CP
     if (!project || !product || typeAndRepresentationDialog())
         return false;
     auto* dialog = new ITypeAndRepresentationController(project, product, justImported, extras, this);
-    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
+    connect(dialog, &QDialog::finished, this, [this, dialog, justImported](int result) {
         dialog->deleteLater();
         if (CProject* shown = getProject())
-            if (UIController* controller = shown->getUIController())
+            if (UIController* controller = shown->getUIController()) {
+                // A model just placed, which the dialog leaves selected in a product of its own,
+                // is brought into the 3D view's sight.
+                const CSelection* selection = shown->getSelection();
+                if (justImported && result == QDialog::Accepted && selection && selection->selectionCount() == 1)
+                    controller->bringProductIntoSightIn3DView(selection->getMainProduct());
                 controller->updateUserInterface(true, true);
+            }
     });
     dialog->open();
     return true;
