@@ -1,10 +1,14 @@
 #include "Platform/PolygonClipper/PolygonClipper.h"
 
+#include "Platform/PolygonClipper/BoundsGroups.h"
 #include "Platform/PolygonClipper/ClipperConversion.h"
 #include "Platform/PolygonClipper/Tessellation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace polyclip {
 
@@ -18,9 +22,81 @@ const char* describe(ClipStatus status) {
     return "unknown error";
 }
 
+namespace {
+
+// From this many contours on, a boolean takes the groups of contours whose bounds meet one at a
+// time: the sweep then holds one group's edges, where rings lying side by side across the sweep
+// would each be inserted past the edges of all the others.
+constexpr int kGroupedFrom = 64;
+
+int contourCount(const gpc_polygon* polygon) {
+    return polygon && polygon->contour ? std::max(polygon->num_contours, 0) : 0;
+}
+
+void freeAll(std::vector<gpc_polygon>& parts) {
+    for (gpc_polygon& part : parts)
+        gpc_free_polygon(&part);
+}
+
+// subject op clip, group by group; the result is the same set, its contours in another order.
+ClipStatus clipByGroups(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
+    std::vector<gpc_polygon> parts;
+    try {
+        ClipperLib::Paths subjectPaths, clipPaths;
+        ClipStatus status = toPaths(subject, subjectPaths);
+        if (status == ClipStatus::ok)
+            status = toPaths(clip, clipPaths);
+        if (status != ClipStatus::ok)
+            return status;
+        std::vector<const ClipperLib::Path*> rings;
+        rings.reserve(subjectPaths.size() + clipPaths.size());
+        for (const ClipperLib::Path& path : subjectPaths)
+            rings.push_back(&path);
+        for (const ClipperLib::Path& path : clipPaths)
+            rings.push_back(&path);
+        size_t count = 0;
+        const std::vector<size_t> group = groupByMeetingBounds(rings, count);
+        std::vector<ClipperLib::Paths> subjects(count), clips(count);
+        for (size_t i = 0; i < rings.size(); ++i)
+            (i < subjectPaths.size() ? subjects : clips)[group[i]].push_back(*rings[i]);
+        const ClipperLib::ClipType type = clipTypeOf(op, clip != nullptr);
+        parts.reserve(count);
+        for (size_t g = 0; g < count; ++g) {
+            // Where one side is missing, a difference or an intersection has nothing.
+            if ((subjects[g].empty() && type != ClipperLib::ctUnion && type != ClipperLib::ctXor) ||
+                (clips[g].empty() && type == ClipperLib::ctIntersection))
+                continue;
+            ClipperLib::PolyTree tree;
+            status = executePaths(type, subjects[g], clips[g], tree);
+            parts.push_back({0, nullptr, nullptr});
+            if (status == ClipStatus::ok)
+                status = treeToPolygon(tree, &parts.back());
+            if (status != ClipStatus::ok) {
+                freeAll(parts);
+                return status;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        freeAll(parts);
+        return ClipStatus::outOfMemory;
+    }
+    const ClipStatus status = concatenate(parts, result);
+    freeAll(parts);
+    return status;
+}
+
+} // namespace
+
 ClipStatus gpc_polygon_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
     if (!result)
         return ClipStatus::failed;
+    if (contourCount(subject) + contourCount(clip) >= kGroupedFrom) {
+        // The inputs are read completely before the result is written, so it may be one of them.
+        gpc_polygon grouped{0, nullptr, nullptr};
+        const ClipStatus status = clipByGroups(op, subject, clip, &grouped);
+        *result = grouped;
+        return status;
+    }
     // The inputs are read completely before the result is written, so it may be one of them.
     ClipperLib::PolyTree tree;
     const ClipStatus status = executeBoolean(op, subject, clip, tree);
