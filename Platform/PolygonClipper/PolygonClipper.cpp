@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 #include <vector>
 
@@ -31,6 +32,19 @@ constexpr int kGroupedFrom = 64;
 
 int contourCount(const gpc_polygon* polygon) {
     return polygon && polygon->contour ? std::max(polygon->num_contours, 0) : 0;
+}
+
+// A block with room for `needed` elements of `size` bytes: the block itself when it has it, else a
+// new one holding its `used` elements (the old one is left to the caller); null when memory runs
+// out. A new block has room for twice the elements, so that adding contours one by one costs about
+// their number, not its square, whoever allocated the arrays.
+void* roomFor(void* block, size_t used, size_t needed, size_t size) {
+    if (block && malloc_usable_size(block) >= needed * size)
+        return block;
+    void* grown = std::malloc(std::max(needed, 2 * used) * size);
+    if (grown && block && used > 0)
+        std::memcpy(grown, block, used * size);
+    return grown;
 }
 
 void freeAll(std::vector<gpc_polygon>& parts) {
@@ -152,25 +166,28 @@ ClipStatus gpc_add_contour(gpc_polygon* polygon, const gpc_vertex_list* contour,
             return ClipStatus::outOfMemory;
         std::memcpy(copy, contour->vertex, sizeof(gpc_vertex) * static_cast<size_t>(vertices));
     }
-    // Grown one at a time, like the rest of the storage; the old arrays stay valid until both
-    // new ones exist, so a failure leaves the polygon as it was.
+    // The old arrays stay valid until both new ones exist, so a failure leaves the polygon as it
+    // was.
     const size_t newCount = static_cast<size_t>(count) + 1;
-    int* holes = static_cast<int*>(std::malloc(sizeof(int) * newCount));
-    gpc_vertex_list* contours = static_cast<gpc_vertex_list*>(std::malloc(sizeof(gpc_vertex_list) * newCount));
+    int* holes = static_cast<int*>(roomFor(polygon->hole, size_t(count), newCount, sizeof(int)));
+    if (holes && !polygon->hole)
+        std::fill(holes, holes + count, 0);
+    gpc_vertex_list* contours = static_cast<gpc_vertex_list*>(
+        roomFor(polygon->contour, size_t(count), newCount, sizeof(gpc_vertex_list)));
     if (!holes || !contours) {
         std::free(copy);
-        std::free(holes);
-        std::free(contours);
+        if (holes != polygon->hole)
+            std::free(holes);
+        if (contours != polygon->contour)
+            std::free(contours);
         return ClipStatus::outOfMemory;
-    }
-    for (int c = 0; c < count; ++c) {
-        holes[c] = polygon->hole ? polygon->hole[c] : 0;
-        contours[c] = polygon->contour[c];
     }
     holes[count] = hole;
     contours[count] = {vertices, copy};
-    std::free(polygon->hole);
-    std::free(polygon->contour);
+    if (holes != polygon->hole)
+        std::free(polygon->hole);
+    if (contours != polygon->contour)
+        std::free(polygon->contour);
     polygon->hole = holes;
     polygon->contour = contours;
     polygon->num_contours = count + 1;

@@ -163,9 +163,12 @@ void BM_OpenSeparateWalls(benchmark::State& state) {
     std::ostringstream xml;
     xml << "<home><level id='a' elevation='0' height='250'/><level id='b' elevation='250' height='250'/>"
            "<wall id='top' level='b' xStart='0' yStart='0' xEnd='500' yEnd='0' thickness='15'/>";
-    for (int i = 0; i < walls; ++i)
-        xml << "<wall id='w" << i << "' level='a' xStart='" << i * 40 << "' yStart='0' xEnd='" << i * 40
-            << "' yEnd='300' thickness='10'/>";
+    // Rows of 500 walls 4 m apart, so that 100,000 stay within the plan's 1 km.
+    for (int i = 0; i < walls; ++i) {
+        const int x = (i % 500) * 40, y = (i / 500) * 400;
+        xml << "<wall id='w" << i << "' level='a' xStart='" << x << "' yStart='" << y << "' xEnd='" << x
+            << "' yEnd='" << y + 300 << "' thickness='10'/>";
+    }
     xml << "</home>";
     const std::string home = xml.str();
     for (auto _ : state) {
