@@ -237,10 +237,15 @@ template <class Triangulate> void CMeshGenerator::fitSubdivision(bool subdivide,
     if (!subdivide || m_tessellationStep <= 0.0f)
         return;
     const float step = m_tessellationStep;
-    // A finer grid than 16-bit indices reach is coarsened rather than dropped.
+    // A finer grid than 16-bit indices reach is coarsened rather than dropped, while coarsening
+    // still pays: where the outline's own vertices are most of them (a ground around thousands of
+    // walls), a coarser grid takes hardly any away and each try costs a whole triangulation.
     for (int guard = 0; m_vertices.size() > kMaxSubMeshVertices && guard < 16; ++guard) {
+        const size_t before = m_vertices.size();
         m_tessellationStep *= 2.0f;
         triangulate();
+        if (m_vertices.size() * 10 > before * 9)
+            break;
     }
     m_tessellationStep = step;
 }

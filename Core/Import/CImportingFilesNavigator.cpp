@@ -140,8 +140,11 @@ std::string CImportingFilesNavigator::findFile(const std::string& referencedPath
     if (known != m_foundFiles.end())
         return known->second;
     std::string found = findFullpathFileOrUpPathes(referencedPath);
-    if (found.empty() && m_askUser && askUserPickSearchFolder())
-        found = findFullpathFileOrUpPathes(referencedPath);
+    if (found.empty() && m_askUser && !m_askedUser) {
+        m_askedUser = true;
+        if (askUserPickSearchFolder())
+            found = findFullpathFileOrUpPathes(referencedPath);
+    }
     if (!found.empty())
         m_foundFiles[referencedPath] = found;
     return found;

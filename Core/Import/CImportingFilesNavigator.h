@@ -11,7 +11,9 @@ namespace zelkcore {
 // or backslash, so shorter and shorter tails of the reference are tried in every folder. Only
 // files that lie inside a search folder are ever answered, whatever the reference says: a model
 // cannot pull in "/etc/passwd" or a key file beside it, and a reference with a ".." component
-// gets nothing. When allowed, the user is asked once per miss for a folder with the textures.
+// gets nothing. When allowed, the user is asked for a folder with the textures at the first miss
+// only: one import asks once, whatever number of files its model names, and a cancel means going on
+// without them.
 class CImportingFilesNavigator {
 public:
     // Appends the folder; false when it is empty or already in the list.
@@ -46,6 +48,8 @@ private:
     bool isAnswerable(const std::string& path) const;
 
     bool m_askUser = true;
+    // findFile asks once in the navigator's life, which is one import's.
+    bool m_askedUser = false;
     std::string m_panelMessage;
     std::vector<std::string> m_searchFolders;
     std::map<std::string, std::string> m_foundFiles;

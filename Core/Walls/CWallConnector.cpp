@@ -541,12 +541,18 @@ void CWallConnector::removeDisconnectedCoveredWalls() {
     std::vector<char> connected(m_changes.size());
     for (size_t i = 0; i < m_changes.size(); ++i)
         connected[i] = active(m_changes[i]) && m_changes[i].wall->isConnected();
+    // Only the connected walls are looked through for each other one: a home of many walls none
+    // of which touches another has none, and looking through all walls for each was their square.
+    std::vector<size_t> covering;
+    for (size_t c = 0; c < m_changes.size(); ++c)
+        if (connected[c] && !m_changes[c].wall->isJustDuplicated())
+            covering.push_back(c);
     bool anyPair = false;
-    for (size_t d = 0; d < m_changes.size() && !anyPair; ++d) {
+    for (size_t d = 0; d < m_changes.size() && !anyPair && !covering.empty(); ++d) {
         if (!active(m_changes[d]) || connected[d])
             continue;
-        for (size_t c = 0; c < m_changes.size() && !anyPair; ++c)
-            anyPair = connected[c] && !m_changes[c].wall->isJustDuplicated() && boundsOverlap(boundOf(d), boundOf(c), 0.0f);
+        for (size_t k = 0; k < covering.size() && !anyPair; ++k)
+            anyPair = boundsOverlap(boundOf(d), boundOf(covering[k]), 0.0f);
     }
     if (!anyPair)
         return;

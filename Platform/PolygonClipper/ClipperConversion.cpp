@@ -1,5 +1,6 @@
 #include "Platform/PolygonClipper/ClipperConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -25,16 +26,6 @@ bool toUnits(double metres, ClipperLib::cInt& units) {
     return true;
 }
 
-ClipperLib::ClipType clipTypeOf(gpc_op op) {
-    switch (op) {
-    case GPC_DIFF: return ClipperLib::ctDifference;
-    case GPC_INT: return ClipperLib::ctIntersection;
-    case GPC_XOR: return ClipperLib::ctXor;
-    case GPC_UNION: break;
-    }
-    return ClipperLib::ctUnion;
-}
-
 } // namespace
 
 ClipStatus toPaths(const gpc_polygon* polygon, ClipperLib::Paths& paths) {
@@ -58,24 +49,29 @@ ClipStatus toPaths(const gpc_polygon* polygon, ClipperLib::Paths& paths) {
     return ClipStatus::ok;
 }
 
-ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, ClipperLib::PolyTree& tree) {
+ClipperLib::ClipType clipTypeOf(gpc_op op, bool withClip) {
+    if (!withClip)
+        return ClipperLib::ctUnion;
+    switch (op) {
+    case GPC_DIFF: return ClipperLib::ctDifference;
+    case GPC_INT: return ClipperLib::ctIntersection;
+    case GPC_XOR: return ClipperLib::ctXor;
+    case GPC_UNION: break;
+    }
+    return ClipperLib::ctUnion;
+}
+
+ClipStatus executePaths(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+                        ClipperLib::PolyTree& tree) {
     tree.Clear();
     try {
-        ClipperLib::Paths subjectPaths, clipPaths;
-        ClipStatus status = toPaths(subject, subjectPaths);
-        if (status == ClipStatus::ok)
-            status = toPaths(clip, clipPaths);
-        if (status != ClipStatus::ok)
-            return status;
-
         ClipperLib::Clipper clipper;
         // AddPaths skips paths without area; with none left the result is simply empty (Clipper
         // itself reports that as a failure).
-        bool anyAdded = clipper.AddPaths(subjectPaths, ClipperLib::ptSubject, true);
-        anyAdded = clipper.AddPaths(clipPaths, ClipperLib::ptClip, true) || anyAdded;
+        bool anyAdded = clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+        anyAdded = clipper.AddPaths(clip, ClipperLib::ptClip, true) || anyAdded;
         if (!anyAdded)
             return ClipStatus::ok;
-        const ClipperLib::ClipType type = clip ? clipTypeOf(op) : ClipperLib::ctUnion;
         if (!clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
             return ClipStatus::failed;
         return ClipStatus::ok;
@@ -86,6 +82,21 @@ ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polyg
         tree.Clear();
         return ClipStatus::failed;
     }
+}
+
+ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, ClipperLib::PolyTree& tree) {
+    tree.Clear();
+    ClipperLib::Paths subjectPaths, clipPaths;
+    try {
+        ClipStatus status = toPaths(subject, subjectPaths);
+        if (status == ClipStatus::ok)
+            status = toPaths(clip, clipPaths);
+        if (status != ClipStatus::ok)
+            return status;
+    } catch (const std::bad_alloc&) {
+        return ClipStatus::outOfMemory;
+    }
+    return executePaths(clipTypeOf(op, clip != nullptr), subjectPaths, clipPaths, tree);
 }
 
 ClipStatus treeToPolygon(const ClipperLib::PolyTree& tree, gpc_polygon* result) {
@@ -130,6 +141,35 @@ ClipStatus treeToPolygon(const ClipperLib::PolyTree& tree, gpc_polygon* result) 
         result->hole[c] = hole ? 1 : 0;
         result->num_contours = c + 1;
     }
+    return ClipStatus::ok;
+}
+
+ClipStatus concatenate(std::vector<gpc_polygon>& parts, gpc_polygon* result) {
+    *result = {0, nullptr, nullptr};
+    size_t count = 0;
+    for (const gpc_polygon& part : parts)
+        count += size_t(std::max(part.num_contours, 0));
+    if (count == 0)
+        return ClipStatus::ok;
+    result->hole = static_cast<int*>(std::malloc(sizeof(int) * count));
+    result->contour = static_cast<gpc_vertex_list*>(std::malloc(sizeof(gpc_vertex_list) * count));
+    if (!result->hole || !result->contour) {
+        std::free(result->hole);
+        std::free(result->contour);
+        *result = {0, nullptr, nullptr};
+        return ClipStatus::outOfMemory;
+    }
+    int c = 0;
+    for (gpc_polygon& part : parts) {
+        for (int k = 0; k < part.num_contours; ++k, ++c) {
+            result->hole[c] = part.hole ? part.hole[k] : 0;
+            result->contour[c] = part.contour[k];
+        }
+        std::free(part.hole);
+        std::free(part.contour);
+        part = {0, nullptr, nullptr};
+    }
+    result->num_contours = c;
     return ClipStatus::ok;
 }
 

@@ -1,10 +1,15 @@
 #include "Platform/PolygonClipper/PolygonClipper.h"
 
+#include "Platform/PolygonClipper/BoundsGroups.h"
 #include "Platform/PolygonClipper/ClipperConversion.h"
 #include "Platform/PolygonClipper/Tessellation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <new>
+#include <vector>
 
 namespace polyclip {
 
@@ -18,9 +23,94 @@ const char* describe(ClipStatus status) {
     return "unknown error";
 }
 
+namespace {
+
+// From this many contours on, a boolean takes the groups of contours whose bounds meet one at a
+// time: the sweep then holds one group's edges, where rings lying side by side across the sweep
+// would each be inserted past the edges of all the others.
+constexpr int kGroupedFrom = 64;
+
+int contourCount(const gpc_polygon* polygon) {
+    return polygon && polygon->contour ? std::max(polygon->num_contours, 0) : 0;
+}
+
+// A block with room for `needed` elements of `size` bytes: the block itself when it has it, else a
+// new one holding its `used` elements (the old one is left to the caller); null when memory runs
+// out. A new block has room for twice the elements, so that adding contours one by one costs about
+// their number, not its square, whoever allocated the arrays.
+void* roomFor(void* block, size_t used, size_t needed, size_t size) {
+    if (block && malloc_usable_size(block) >= needed * size)
+        return block;
+    void* grown = std::malloc(std::max(needed, 2 * used) * size);
+    if (grown && block && used > 0)
+        std::memcpy(grown, block, used * size);
+    return grown;
+}
+
+void freeAll(std::vector<gpc_polygon>& parts) {
+    for (gpc_polygon& part : parts)
+        gpc_free_polygon(&part);
+}
+
+// subject op clip, group by group; the result is the same set, its contours in another order.
+ClipStatus clipByGroups(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
+    std::vector<gpc_polygon> parts;
+    try {
+        ClipperLib::Paths subjectPaths, clipPaths;
+        ClipStatus status = toPaths(subject, subjectPaths);
+        if (status == ClipStatus::ok)
+            status = toPaths(clip, clipPaths);
+        if (status != ClipStatus::ok)
+            return status;
+        std::vector<const ClipperLib::Path*> rings;
+        rings.reserve(subjectPaths.size() + clipPaths.size());
+        for (const ClipperLib::Path& path : subjectPaths)
+            rings.push_back(&path);
+        for (const ClipperLib::Path& path : clipPaths)
+            rings.push_back(&path);
+        size_t count = 0;
+        const std::vector<size_t> group = groupByMeetingBounds(rings, count);
+        std::vector<ClipperLib::Paths> subjects(count), clips(count);
+        for (size_t i = 0; i < rings.size(); ++i)
+            (i < subjectPaths.size() ? subjects : clips)[group[i]].push_back(*rings[i]);
+        const ClipperLib::ClipType type = clipTypeOf(op, clip != nullptr);
+        parts.reserve(count);
+        for (size_t g = 0; g < count; ++g) {
+            // Where one side is missing, a difference or an intersection has nothing.
+            if ((subjects[g].empty() && type != ClipperLib::ctUnion && type != ClipperLib::ctXor) ||
+                (clips[g].empty() && type == ClipperLib::ctIntersection))
+                continue;
+            ClipperLib::PolyTree tree;
+            status = executePaths(type, subjects[g], clips[g], tree);
+            parts.push_back({0, nullptr, nullptr});
+            if (status == ClipStatus::ok)
+                status = treeToPolygon(tree, &parts.back());
+            if (status != ClipStatus::ok) {
+                freeAll(parts);
+                return status;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        freeAll(parts);
+        return ClipStatus::outOfMemory;
+    }
+    const ClipStatus status = concatenate(parts, result);
+    freeAll(parts);
+    return status;
+}
+
+} // namespace
+
 ClipStatus gpc_polygon_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
     if (!result)
         return ClipStatus::failed;
+    if (contourCount(subject) + contourCount(clip) >= kGroupedFrom) {
+        // The inputs are read completely before the result is written, so it may be one of them.
+        gpc_polygon grouped{0, nullptr, nullptr};
+        const ClipStatus status = clipByGroups(op, subject, clip, &grouped);
+        *result = grouped;
+        return status;
+    }
     // The inputs are read completely before the result is written, so it may be one of them.
     ClipperLib::PolyTree tree;
     const ClipStatus status = executeBoolean(op, subject, clip, tree);
@@ -76,25 +166,28 @@ ClipStatus gpc_add_contour(gpc_polygon* polygon, const gpc_vertex_list* contour,
             return ClipStatus::outOfMemory;
         std::memcpy(copy, contour->vertex, sizeof(gpc_vertex) * static_cast<size_t>(vertices));
     }
-    // Grown one at a time, like the rest of the storage; the old arrays stay valid until both
-    // new ones exist, so a failure leaves the polygon as it was.
+    // The old arrays stay valid until both new ones exist, so a failure leaves the polygon as it
+    // was.
     const size_t newCount = static_cast<size_t>(count) + 1;
-    int* holes = static_cast<int*>(std::malloc(sizeof(int) * newCount));
-    gpc_vertex_list* contours = static_cast<gpc_vertex_list*>(std::malloc(sizeof(gpc_vertex_list) * newCount));
+    int* holes = static_cast<int*>(roomFor(polygon->hole, size_t(count), newCount, sizeof(int)));
+    if (holes && !polygon->hole)
+        std::fill(holes, holes + count, 0);
+    gpc_vertex_list* contours = static_cast<gpc_vertex_list*>(
+        roomFor(polygon->contour, size_t(count), newCount, sizeof(gpc_vertex_list)));
     if (!holes || !contours) {
         std::free(copy);
-        std::free(holes);
-        std::free(contours);
+        if (holes != polygon->hole)
+            std::free(holes);
+        if (contours != polygon->contour)
+            std::free(contours);
         return ClipStatus::outOfMemory;
-    }
-    for (int c = 0; c < count; ++c) {
-        holes[c] = polygon->hole ? polygon->hole[c] : 0;
-        contours[c] = polygon->contour[c];
     }
     holes[count] = hole;
     contours[count] = {vertices, copy};
-    std::free(polygon->hole);
-    std::free(polygon->contour);
+    if (holes != polygon->hole)
+        std::free(polygon->hole);
+    if (contours != polygon->contour)
+        std::free(polygon->contour);
     polygon->hole = holes;
     polygon->contour = contours;
     polygon->num_contours = count + 1;

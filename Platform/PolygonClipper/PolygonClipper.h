@@ -57,6 +57,12 @@ const char* describe(ClipStatus status);
 // count for nothing.
 ClipStatus gpc_polygon_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result);
 
+// The union of the polygon's contours with hole flag 0, each read alone with the even-odd rule;
+// the contours flagged as holes count for nothing, and a contour the grid cannot hold is left out.
+// Written like gpc_polygon_clip writes its result. Contours whose bounds lie apart are united
+// apart, so that many separate contours cost about their number, not its square.
+ClipStatus gpc_union_of_outer_contours(const gpc_polygon* polygon, gpc_polygon* result);
+
 // The triangulation of subject op clip, written like gpc_polygon_clip writes its result.
 ClipStatus gpc_tristrip_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_tristrip* result);
 

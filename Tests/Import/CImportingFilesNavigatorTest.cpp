@@ -142,31 +142,45 @@ TEST_F(CImportingFilesNavigatorTest, aRememberedAnswerBeatsANewFolder) {
     EXPECT_EQ(navigator.findFile("x\\a\\wood.jpg"), first);
 }
 
-TEST_F(CImportingFilesNavigatorTest, theUserIsAskedForTheTextureFolder) {
+TEST_F(CImportingFilesNavigatorTest, theUserIsAskedForTheTextureFolderOnceAtTheFirstMiss) {
     writeFile(tree.path() / "textures" / "wood.jpg");
-    ScriptedFolderPanel panel;
-    panel.answers = {"", (tree.path() / "textures").string()};
-
-    // A cancelled question adds nothing, and the next miss asks again.
-    EXPECT_EQ(navigator.findFile("C:\\tex\\wood.jpg"), "");
-    EXPECT_EQ(navigator.searchFolders().size(), 1u);
-    EXPECT_EQ(navigator.findFile("C:\\tex\\wood.jpg"), (tree.path() / "textures" / "wood.jpg").string());
-    ASSERT_EQ(panel.asked.size(), 2u);
-    EXPECT_TRUE(panel.asked[0].chooseFolder);
-    EXPECT_TRUE(panel.asked[0].fileTypes.empty());
-    EXPECT_EQ(panel.asked[0].title, "Please select folder with model textures");
-    EXPECT_EQ(panel.asked[0].prompt, "Choose");
-    EXPECT_EQ(panel.asked[0].directory, model.string());
-
-    // Found files are not asked for again; a background import never asks.
-    EXPECT_NE(navigator.findFile("wood.jpg"), "");
-    navigator.setAskUser(false);
-    EXPECT_EQ(navigator.findFile("missing.jpg"), "");
-    navigator.setAskUser(true);
-    navigator.setPanelMessage("Where are the bricks?");
-    EXPECT_EQ(navigator.findFile("brick.png"), "");
-    ASSERT_EQ(panel.asked.size(), 3u);
-    EXPECT_EQ(panel.asked[2].title, "Where are the bricks?");
+    writeFile(tree.path() / "textures" / "stone.jpg");
+    {
+        // A background import never asks.
+        ScriptedFolderPanel panel;
+        CImportingFilesNavigator background;
+        background.setAskUser(false);
+        EXPECT_EQ(background.findFile("missing.jpg"), "");
+        EXPECT_TRUE(panel.asked.empty());
+    }
+    {
+        // The answer serves that miss and the later ones; what it does not hold is not asked again.
+        ScriptedFolderPanel panel;
+        panel.answers = {(tree.path() / "textures").string(), (tree.path() / "textures").string()};
+        EXPECT_EQ(navigator.findFile("C:\\tex\\wood.jpg"), (tree.path() / "textures" / "wood.jpg").string());
+        EXPECT_EQ(navigator.findFile("stone.jpg"), (tree.path() / "textures" / "stone.jpg").string());
+        EXPECT_EQ(navigator.findFile("brick.png"), "");
+        EXPECT_EQ(navigator.findFile("slate.png"), "");
+        ASSERT_EQ(panel.asked.size(), 1u);
+        EXPECT_TRUE(panel.asked[0].chooseFolder);
+        EXPECT_TRUE(panel.asked[0].fileTypes.empty());
+        EXPECT_EQ(panel.asked[0].title, "Please select folder with model textures");
+        EXPECT_EQ(panel.asked[0].prompt, "Choose");
+        EXPECT_EQ(panel.asked[0].directory, model.string());
+    }
+    {
+        // A cancel means going on without them: nothing is added and nothing asked again.
+        ScriptedFolderPanel panel;
+        panel.answers = {"", (tree.path() / "textures").string()};
+        CImportingFilesNavigator cancelled;
+        cancelled.addSearchFolder(model.string());
+        cancelled.setPanelMessage("Where are the bricks?");
+        for (const char* file : {"wood.jpg", "stone.jpg", "wood.jpg", "brick.png"})
+            EXPECT_EQ(cancelled.findFile(file), "") << file;
+        EXPECT_EQ(cancelled.searchFolders().size(), 1u);
+        ASSERT_EQ(panel.asked.size(), 1u);
+        EXPECT_EQ(panel.asked[0].title, "Where are the bricks?");
+    }
 }
 
 TEST_F(CImportingFilesNavigatorTest, withoutAPanelTheQuestionCountsAsCancelled) {

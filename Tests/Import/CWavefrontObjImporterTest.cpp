@@ -2,6 +2,7 @@
 // the stored meshes and the engine's materials.
 #include "Plugins/Obj/CWavefrontObjImporter.h"
 
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXSettings.h"
@@ -342,6 +343,40 @@ TEST_F(WavefrontObjImport, materialsComeFromTheLibraryBesideTheModel) {
         for (const auto& submesh : storedOf(bare.product.get()).submeshes)
             EXPECT_EQ(submesh.material, "BaseWhite");
     }
+}
+
+TEST_F(WavefrontObjImport, missingMaterialLibrariesAskForTheTextureFolderOnce) {
+    TemporaryFolder folder;
+    const std::string geometry = "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += "mtllib lost" + std::to_string(i) + ".mtl\n";
+    const struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"five, one named twice", "mtllib a.mtl\nmtllib b.mtl\nmtllib c.mtl d.mtl\nmtllib a.mtl\nmtllib e.mtl\n" + geometry},
+        {"twenty thousand", many + geometry},
+    };
+    CProject project(nullptr, CProject::SKY_None);
+    for (const bool answered : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (answered ? ", answered" : ", cancelled"));
+            write(folder.path() / "lost.obj", c.text);
+            int asked = 0;
+            const std::string answer = folder.path().string();
+            CGlobals::setTextureOpenPanelHandler([&](const CGlobals::TextureOpenPanel&, std::string& chosen) {
+                ++asked;
+                chosen = answer;
+                return answered;
+            });
+            const Imported imported = importFile(project.getCurrentSpatialStructurePtr(PLAN_VIEW), folder.path() / "lost.obj");
+            CGlobals::setTextureOpenPanelHandler({});
+            EXPECT_EQ(asked, 1);
+            // The model comes without them.
+            ASSERT_TRUE(imported.product);
+            EXPECT_TRUE(imported.extras.importedMaterialNames.empty());
+        }
 }
 
 std::set<std::string> importedTextures() {

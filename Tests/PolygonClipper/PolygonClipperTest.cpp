@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -129,6 +130,58 @@ TEST(PolygonClipper, booleansMatchAnIndependentParityCountAndReportTheirHoles) {
         ASSERT_EQ(gpc_tristrip_clip(c.op, &a.p, &b.p, &strips.t), ClipStatus::ok);
         EXPECT_NEAR(stripArea(strips.t), expected, 1e-9) << c.op;
     }
+}
+
+// A polygon's rings in a form that does not depend on their order or on the vertex each starts from.
+std::vector<std::pair<int, std::vector<std::pair<double, double>>>> canonical(const gpc_polygon& p) {
+    std::vector<std::pair<int, std::vector<std::pair<double, double>>>> rings;
+    for (int c = 0; c < p.num_contours; ++c) {
+        std::vector<std::pair<double, double>> ring;
+        for (int v = 0; v < p.contour[c].num_vertices; ++v)
+            ring.emplace_back(p.contour[c].vertex[v].x, p.contour[c].vertex[v].y);
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end()), ring.end());
+        rings.emplace_back(p.hole ? p.hole[c] : 0, ring);
+    }
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
+
+TEST(PolygonClipper, manyContoursGiveTheSameResultAsOneSweepOverAllOfThem) {
+    // Boxes apart, end to end, overlapping and touching at corners, a frame with its hole and an
+    // island in it; and a clip of bars across them, one long box and boxes touching others' sides.
+    std::vector<std::pair<Ring, int>> subjectRings, clipRings;
+    for (int i = 0; i < 80; ++i) {
+        const double x = (i % 10) * 1.5 - 8, y = (i / 10) * 1.5 - 8, w = 1 + (i % 3) * 0.25;
+        subjectRings.push_back({box(x, y, x + w, y + 1), 0});
+    }
+    subjectRings.push_back({box(8, 8, 14, 14), 0});
+    subjectRings.push_back({box(9, 9, 13, 13), 1});
+    subjectRings.push_back({box(10, 10, 11, 11), 0});
+    clipRings.push_back({box(-9, -5, 12, -4.5), 0});
+    clipRings.push_back({box(-4.5, -9, -4, 9), 0});
+    clipRings.push_back({box(12.5, 9, 15, 12), 0});
+    for (int i = 0; i < 10; ++i)
+        clipRings.push_back({box(i * 1.5 - 7, 5.5, i * 1.5 - 6.5, 6), 0});
+    const Polygon subject(subjectRings), clip(clipRings);
+    for (const gpc_op op : {GPC_UNION, GPC_INT, GPC_DIFF, GPC_XOR}) {
+        SCOPED_TRACE(op);
+        Polygon grouped;
+        ASSERT_EQ(gpc_polygon_clip(op, &subject.p, &clip.p, &grouped.p), ClipStatus::ok);
+        ClipperLib::PolyTree tree;
+        ASSERT_EQ(executeBoolean(op, &subject.p, &clip.p, tree), ClipStatus::ok);
+        Polygon whole;
+        ASSERT_EQ(treeToPolygon(tree, &whole.p), ClipStatus::ok);
+        EXPECT_GT(whole.p.num_contours, 0);
+        EXPECT_EQ(canonical(grouped.p), canonical(whole.p));
+    }
+    // Alone, the subject is made canonical the same way.
+    Polygon alone;
+    ASSERT_EQ(gpc_polygon_clip(GPC_UNION, &subject.p, nullptr, &alone.p), ClipStatus::ok);
+    ClipperLib::PolyTree tree;
+    ASSERT_EQ(executeBoolean(GPC_UNION, &subject.p, nullptr, tree), ClipStatus::ok);
+    Polygon whole;
+    ASSERT_EQ(treeToPolygon(tree, &whole.p), ClipStatus::ok);
+    EXPECT_EQ(canonical(alone.p), canonical(whole.p));
 }
 
 TEST(PolygonClipper, inputIsReadByParityWhateverTheHoleFlagsAndOrientationsSay) {

@@ -5,9 +5,12 @@
 #include "bench/BenchGlobals.h"
 
 #include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Plugins/SH3D/CSweetHome3DImporter.h"
 
@@ -146,6 +149,62 @@ void BM_ImportManyWalls(benchmark::State& state) {
     state.SetComplexityN(walls);
 }
 BENCHMARK(BM_ImportManyWalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A home of two levels whose lower one holds walls 3 m long, 40 cm apart, none touching another,
+// read and then shown in an elevation view on the first of them: the view's outlines unite the
+// outer contours of every wall of a storey. Should grow with the walls, not with their square.
+void BM_OpenSeparateWalls(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    const int walls = int(state.range(0));
+    std::ostringstream xml;
+    xml << "<home><level id='a' elevation='0' height='250'/><level id='b' elevation='250' height='250'/>"
+           "<wall id='top' level='b' xStart='0' yStart='0' xEnd='500' yEnd='0' thickness='15'/>";
+    // Rows of 500 walls 4 m apart, so that 100,000 stay within the plan's 1 km.
+    for (int i = 0; i < walls; ++i) {
+        const int x = (i % 500) * 40, y = (i / 500) * 400;
+        xml << "<wall id='w" << i << "' level='a' xStart='" << x << "' yStart='" << y << "' xEnd='" << x
+            << "' yEnd='" << y + 300 << "' thickness='10'/>";
+    }
+    xml << "</home>";
+    const std::string home = xml.str();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
+            state.SkipWithError("the home was not read");
+        CView2DPanelHostResourcer view(project.get(), project->getViewContext(ELEVATION_VIEW));
+        CProduct* host = nullptr;
+        for (const CObjPointer<CProduct>& product : project->getCurrentBuildingStorey()->getProducts())
+            if (!host && product && product->isKindOf(ECI_Wall))
+                host = product.get();
+        if (host) {
+            project->getSelection()->selectProduct(CObjPointer<CProduct>(host));
+            view.setPanelHost(host, 1, -1);
+        }
+        project->forceUpdateAllViewBoxes({&view});
+        view.updatePassiveDrawingContoursList();
+        benchmark::DoNotOptimize(view.getPassiveDrawingContoursList().size());
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(walls);
+}
+BENCHMARK(BM_OpenSeparateWalls)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The parse alone plus the walls made through the command object, without rooms or furniture.
 void BM_ParseAndWallsAlone(benchmark::State& state) {

@@ -334,15 +334,11 @@ void CPolyContour::normalize() {
 
 CPolyContour CPolyContour::getCopyWithoutHoles() const {
     CPolyContour result;
-    if (!m_polygon.contour)
-        return result;
-    for (int c = 0; c < m_polygon.num_contours; ++c) {
-        if (m_polygon.hole && m_polygon.hole[c] != 0)
-            continue;
-        CPolyContour single;
-        single.add_contour(m_polygon.contour[c].vertex, m_polygon.contour[c].num_vertices, 0);
-        result.polygon_oper(GPC_UNION, single);
-    }
+    gpc_polygon united{0, nullptr, nullptr};
+    const polyclip::ClipStatus status = polyclip::gpc_union_of_outer_contours(&m_polygon, &united);
+    if (status != polyclip::ClipStatus::ok)
+        CXLogMessage(0, "CPolyContour: union of the outer contours refused: %s", polyclip::describe(status));
+    result.replaceWith(united);
     return result;
 }
 

@@ -55,7 +55,7 @@ public:
     void simplify(double minDistance, double straightness);
     // Hands the set back in the clipper's canonical form.
     void normalize();
-    // The union of the outer contours, taken one by one.
+    // The union of the outer contours, each read alone; the holes count for nothing.
     CPolyContour getCopyWithoutHoles() const;
 
     // Bounding rectangles: of all vertices, of all transformed vertices (single precision), of one

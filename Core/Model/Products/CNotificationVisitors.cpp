@@ -3,6 +3,7 @@
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Keys/EPropertyKey.h"
+#include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -230,8 +231,11 @@ void CLoopIterationEndVisitor::fallbackVisit(CProduct* product, Flags) {
 }
 
 void C3DRepresentationsUpdateVisitor::fallbackVisit(CProduct* product, Flags) {
-    if (product)
-        product->update3DRepresentationIfInvalid();
+    if (!product || m_stopped)
+        return;
+    product->update3DRepresentationIfInvalid();
+    if (m_progress && ++m_walked % m_step == 0)
+        m_stopped = m_progress->shouldCancelWhileSetProgress(float(std::min(m_walked, m_total)) / float(m_total));
 }
 
 void CVisibilityChangedVisitor::fallbackVisit(CProduct* product, Flags) {

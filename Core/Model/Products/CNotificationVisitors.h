@@ -3,11 +3,13 @@
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CFuzzyVisitor.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zelkcore {
 
 class CProduct;
+class IProgressCallback;
 class CSelection;
 class CView2DBaseResourcer;
 class CViewContext;
@@ -86,10 +88,21 @@ public:
     void fallbackVisit(CProduct* product, Flags flags) override;
 };
 
-// Rebuilds the engine representation of every product whose 3D representation is invalid.
+// Rebuilds the engine representation of every product whose 3D representation is invalid. With a
+// progress sink, the share of `total` products walked is told to it about every hundredth; once it
+// asks to stop, nothing more is rebuilt.
 class C3DRepresentationsUpdateVisitor : public CFallbackVisitor {
 public:
+    C3DRepresentationsUpdateVisitor() = default;
+    C3DRepresentationsUpdateVisitor(IProgressCallback* progress, size_t total)
+        : m_progress(progress), m_total(total), m_step(total / 100 + 1) {}
     void fallbackVisit(CProduct* product, Flags flags) override;
+    bool wasStopped() const { return m_stopped; }
+
+private:
+    IProgressCallback* m_progress = nullptr;
+    size_t m_total = 0, m_step = 1, m_walked = 0;
+    bool m_stopped = false;
 };
 
 // Run over a product and everything inside it after its visibility changed: each one is redrawn in

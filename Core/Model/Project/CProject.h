@@ -48,6 +48,7 @@ class SkySystem;
 
 namespace zelkcore {
 
+class IProgressCallback;
 class Auto2DRepresentationImageUpdater;
 class CBuilding;
 class CBuildingStorey;
@@ -214,8 +215,10 @@ public:
     void forceUpdateAllViewBoxes(const std::vector<CView2DBaseResourcer*>& views);
     // Redraws in the view the old areas of the products removed since the last refresh.
     void invalidateRemovedProductViewRects(CView2DBaseResourcer* view);
-    // Rebuilds under the engine lock every 3D representation marked invalid.
-    void updateInvalid3DRepresentations();
+    // Rebuilds under the engine lock every 3D representation marked invalid. With a progress sink,
+    // the share of the products walked is told to it as the walk goes; false when it asked to stop,
+    // what is left being rebuilt by the next update.
+    bool updateInvalid3DRepresentations(IProgressCallback* progress = nullptr);
     // With solid-kernel meshes, marks for rebuilding the product and the elements it cuts or joins,
     // both where its body was and where it is now.
     void invalidateSubtractedProduct(CProduct* product, bool notInOperation);

@@ -182,9 +182,19 @@ void CProject::invalidateRemovedProductViewRects(CView2DBaseResourcer* view) {
         view->invalidateRect(rect, true, EDCT_All);
 }
 
-void CProject::updateInvalid3DRepresentations() {
+namespace {
+
+class CProductCounter : public CFallbackVisitor {
+public:
+    void fallbackVisit(CProduct*, Flags) override { ++m_count; }
+    size_t m_count = 0;
+};
+
+} // namespace
+
+bool CProject::updateInvalid3DRepresentations(IProgressCallback* progress) {
     if (!m_site)
-        return;
+        return true;
     // Side faces take their materials from the material contours, which follow the outlines first.
     CMaterialContourUpdater::updateProject(this);
     CXOgreLockGuard lock;
@@ -193,12 +203,20 @@ void CProject::updateInvalid3DRepresentations() {
                                                                  : nullptr;
     if (geometry)
         geometry->cleanSharedData();
-    C3DRepresentationsUpdateVisitor visitor;
-    visitAll(&visitor, CVisitor::kAfterChildren | CVisitor::kWalkCopies, -1);
+    constexpr CVisitor::Behaviour walk = CVisitor::kAfterChildren | CVisitor::kWalkCopies;
+    size_t total = 0;
+    if (progress) {
+        CProductCounter counter;
+        visitAll(&counter, walk, -1);
+        total = counter.m_count;
+    }
+    C3DRepresentationsUpdateVisitor visitor(progress, total);
+    visitAll(&visitor, walk, -1);
     m_selection.update3DSelectionBoxes();
     updateSceneGraph();
     if (geometry)
         geometry->cleanSharedData();
+    return !visitor.wasStopped();
 }
 
 void CProject::invalidateSubtractedProduct(CProduct* product, bool notInOperation) {

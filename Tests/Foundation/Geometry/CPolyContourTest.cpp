@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -170,6 +171,71 @@ TEST(CPolyContour, normalizeAndCopyWithoutHolesGiveCanonicalSets) {
     EXPECT_EQ(holes(solid), 0);
     EXPECT_EQ(solid.getContourCount(), 1);
     EXPECT_NEAR(area(solid), 100 + 16 - 4, 1e-9);
+}
+
+// A contour set in a form that does not depend on the order of its contours or the vertex each
+// one starts from.
+std::vector<std::pair<int, std::vector<std::pair<double, double>>>> canonical(const CPolyContour& c) {
+    std::vector<std::pair<int, std::vector<std::pair<double, double>>>> rings;
+    for (int i = 0; i < c.getContourCount(); ++i) {
+        Points points;
+        const int hole = c.getContourTypeAndPoints(i, points);
+        std::vector<std::pair<double, double>> ring;
+        for (const CXPoint& p : points)
+            ring.emplace_back(p.x, p.y);
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end()), ring.end());
+        rings.emplace_back(hole, ring);
+    }
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
+
+// What uniting the outer contours one at a time into a growing result gives.
+CPolyContour unitedOneAtATime(const CPolyContour& c) {
+    CPolyContour result;
+    for (int i = 0; i < c.getContourCount(); ++i) {
+        Points points;
+        if (c.getContourTypeAndPoints(i, points) != 0)
+            continue;
+        result.polygon_oper(zelkcore::GPC_UNION, contourOf({{points, 0}}));
+    }
+    return result;
+}
+
+TEST(CPolyContour, theUnionOfTheOuterContoursIsTheOneTakenOneContourAtATime) {
+    std::vector<std::pair<Points, int>> walls;
+    // Walls of a plan on a metre grid, some crossing, some end to end, some apart.
+    for (int k = 0; k < 40; ++k) {
+        const float x = float((k * 7) % 13), y = float((k * 5) % 11), length = float(1 + k % 4);
+        walls.push_back({k % 2 ? box(x, y, x + length, y + 0.25f) : box(x, y, x + 0.25f, y + length), 0});
+    }
+    // One long wall across many of them, wider than the cells the others fall in.
+    walls.push_back({box(-5, 4.5f, 60, 4.75f), 0});
+    const struct Case {
+        const char* name;
+        CPolyContour set;
+    } cases[] = {
+        {"apart", contourOf({{box(0, 0, 1, 1), 0}, {box(2, 0, 3, 1), 0}, {box(0, 5, 1, 6), 0}})},
+        {"sharing an edge, part of one, a corner",
+         contourOf({{box(0, 0, 1, 1), 0}, {box(1, 0, 2, 1), 0}, {box(2, 0.5f, 3, 0.75f), 0}, {box(3, 1, 4, 2), 0}})},
+        {"crossing", contourOf({{box(0, 1, 3, 2), 0}, {box(1, 0, 2, 3), 0}})},
+        {"a ring of four walls leaves a hole",
+         contourOf({{box(0, 0, 4, 1), 0}, {box(3, 0, 4, 4), 0}, {box(0, 3, 4, 4), 0}, {box(0, 0, 1, 4), 0}})},
+        {"holes count for nothing, an island in one does",
+         contourOf({{box(0, 0, 10, 10), 0}, {box(3, 3, 7, 7), 1}, {box(4, 4, 6, 6), 0}, {box(20, 0, 21, 1), 1}})},
+        {"either turn, and a ring crossing itself",
+         contourOf({{Points{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0},
+                    {Points{{0.5f, 0.5f}, {2.5f, 2.5f}, {2.5f, 0.5f}, {0.5f, 2.5f}}, 0},
+                    {box(2, 2, 3, 3), 0}})},
+        {"nothing but holes", contourOf({{box(0, 0, 1, 1), 1}})},
+        {"a storey's walls", contourOf(walls)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPolyContour united = c.set.getCopyWithoutHoles();
+        EXPECT_EQ(canonical(united), canonical(unitedOneAtATime(c.set)));
+    }
+    EXPECT_TRUE(CPolyContour().getCopyWithoutHoles().isEmpty());
 }
 
 TEST(CPolyContour, boundsAndContourAccessors) {

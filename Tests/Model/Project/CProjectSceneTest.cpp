@@ -1,14 +1,17 @@
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Foundation/System/CXDateTime.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Core/Walls/CWall.h"
 #include "Platform/Sky/SkyBody.h"
 #include "Platform/Sky/SkyDome.h"
 #include "Platform/Sky/SkySystem.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -319,6 +323,59 @@ TEST_F(ProjectScene, teardownLeavesNoEngineResourceAliveAndFreesTheControllerOnc
     EXPECT_EQ(deletions, 1);
     EXPECT_EQ(sceneManagerCount(), managers);
     EXPECT_EQ(meshCount(), meshes);
+}
+
+// A sink that records the shares it is told and asks to stop at the first one past `stopAt`.
+class RecordingProgress : public IProgressCallback {
+public:
+    explicit RecordingProgress(float stopAt) : m_stopAt(stopAt) {}
+    bool shouldCancelWhileSetProgress(float progress) override {
+        shares.push_back(progress);
+        m_stopped = m_stopped || progress > m_stopAt;
+        return m_stopped;
+    }
+    bool wasCancelled() override { return m_stopped; }
+    std::vector<float> shares;
+
+private:
+    float m_stopAt;
+    bool m_stopped = false;
+};
+
+TEST_F(ProjectScene, theRebuildOf3DRepresentationsTellsItsShareAndStopsWhenAsked) {
+    auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    std::vector<CObjPointer<CWall>> walls;
+    for (int i = 0; i < 300; ++i) {
+        walls.push_back(CWall::createEmptyWall(storey, Ogre::Vector3(float(i) * 0.5f, 0.0f, 0.0f), 2.5f, 0.1f));
+        walls.back()->moveXYControlTo(2, CXPoint(float(i) * 0.5f, 3.0f), false);
+        storey->addProduct(walls.back().get());
+    }
+    const auto invalid = [&] {
+        return std::count_if(walls.begin(), walls.end(), [](const CObjPointer<CWall>& wall) {
+            return wall->hasStateFlags(CProduct::SF_3DRepresentationInvalid);
+        });
+    };
+    ASSERT_EQ(invalid(), 300);
+
+    // Stopped near the middle: what is left stays invalid, for the next update to build.
+    RecordingProgress half(0.5f);
+    EXPECT_FALSE(project->updateInvalid3DRepresentations(&half));
+    ASSERT_GE(half.shares.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(half.shares.begin(), half.shares.end()));
+    EXPECT_GT(half.shares.back(), 0.5f);
+    EXPECT_LT(half.shares.back(), 0.6f);
+    EXPECT_GT(invalid(), 50);
+    EXPECT_LT(invalid(), 250);
+
+    // Not stopped: every share up to the whole is told and nothing is left.
+    RecordingProgress whole(2.0f);
+    EXPECT_TRUE(project->updateInvalid3DRepresentations(&whole));
+    EXPECT_EQ(invalid(), 0);
+    ASSERT_FALSE(whole.shares.empty());
+    EXPECT_GE(whole.shares.size(), 50u);
+    EXPECT_LE(whole.shares.back(), 1.0f);
+    EXPECT_GT(whole.shares.back(), 0.95f);
 }
 
 } // namespace

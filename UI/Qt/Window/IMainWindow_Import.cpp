@@ -367,7 +367,14 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
     CSweetHome3DImporter importer(path);
     if (sheet)
         importer.setUpdateProps(updateProgressController, sheet);
-    const bool imported = importer.doImportToEmptyProject(project);
+    bool imported = importer.doImportToEmptyProject(project);
+    // The 3D view of a big home takes long to build: it is built while the sheet shows, so that
+    // the window answers and Cancel still gives the home up.
+    if (imported && sheet && sheet->isSheetUp() && !sheet->wasCancelled()) {
+        sheet->setTitle(CXLocalizedString("Building the 3D view..."));
+        CXProgressCallbackQt progress(sheet);
+        imported = project->updateInvalid3DRepresentations(&progress);
+    }
     if (sheet) {
         if (sheet->isSheetUp())
             sheet->endModalProgressSheet();
