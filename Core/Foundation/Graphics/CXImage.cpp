@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXFreeImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -88,6 +89,25 @@ std::shared_ptr<CXPixelBuffer> toPixels(Bitmap decoded, const char* what) {
     return pixels;
 }
 
+// The bitmap scaled down, keeping its proportions, to at most `maxSide` pixels a side (at least
+// one); unchanged when it fits or without a bound. Scaling first keeps the copies made for the
+// core's layout as small as what is kept.
+Bitmap scaledToFit(Bitmap decoded, uint32_t maxSide) {
+    const unsigned width = FreeImage_GetWidth(decoded.get());
+    const unsigned height = FreeImage_GetHeight(decoded.get());
+    if (maxSide == 0 || (width <= maxSide && height <= maxSide))
+        return decoded;
+    const double scale = double(maxSide) / double(std::max(width, height));
+    const int scaledWidth = std::max(1, static_cast<int>(width * scale + 0.5));
+    const int scaledHeight = std::max(1, static_cast<int>(height * scale + 0.5));
+    Bitmap scaled(FreeImage_Rescale(decoded.get(), scaledWidth, scaledHeight, FILTER_BOX));
+    if (scaled)
+        return scaled;
+    // Layouts the scaler does not take are scaled in the common one.
+    decoded = to32Bits(std::move(decoded));
+    return decoded ? Bitmap(FreeImage_Rescale(decoded.get(), scaledWidth, scaledHeight, FILTER_BOX)) : nullptr;
+}
+
 } // namespace
 
 void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
@@ -97,12 +117,15 @@ void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
                            : CXSize::ZERO;
 }
 
-bool CXImage::initWithContentsOfFile(const std::string& path) {
+bool CXImage::initWithContentsOfFile(const std::string& path, uint32_t maxSide) {
     attachNativeImage(nullptr);
     // A picture not made yet (a preview, say) is no failure to report: the decoder would name it
     // by its extension and log that it cannot open it.
     bool isDirectory = false;
     if (path.empty() || !CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
+        return false;
+    // A header claiming more pixels than may be held never reaches the decoder.
+    if (!CXPictureLimits::isFileAllowed(path))
         return false;
     initialiseDecoders();
 
@@ -122,10 +145,16 @@ bool CXImage::initWithContentsOfFile(const std::string& path) {
     Bitmap decoded(FreeImage_Load(format, path.c_str(), 0));
     if (!decoded)
         return false;
+    const CXSize fullSize(static_cast<float>(FreeImage_GetWidth(decoded.get())),
+                          static_cast<float>(FreeImage_GetHeight(decoded.get())));
+    decoded = scaledToFit(std::move(decoded), maxSide);
+    if (!decoded)
+        return false;
     std::shared_ptr<CXPixelBuffer> pixels = toPixels(std::move(decoded), path.c_str());
     if (!pixels)
         return false;
     attachNativeImage(std::move(pixels));
+    m_size = fullSize;
     return true;
 }
 

@@ -4,13 +4,17 @@
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace zelkcore {
 
@@ -30,6 +34,16 @@ bool headerAllowed(FREE_IMAGE_FORMAT format, const std::function<FIBITMAP*(FREE_
     if (!header)
         return false;
     return CXPictureLimits::isSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()));
+}
+
+struct Refused {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+Refused& refused() {
+    static Refused s_refused;
+    return s_refused;
 }
 
 } // namespace
@@ -76,6 +90,27 @@ bool CXPictureLimits::isDataAllowed(const void* bytes, size_t length) {
         FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
         return FreeImage_LoadFromMemory(f, memory.get(), FIF_LOAD_NOPIXELS);
     });
+}
+
+void CXPictureLimits::noteRefused(const std::string& path) {
+    const std::string name = CXFileManager::lastPathComponent(path);
+    if (name.empty())
+        return;
+    Refused& list = refused();
+    const std::lock_guard<std::mutex> lock(list.mutex);
+    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+        list.names.push_back(name);
+}
+
+std::vector<std::string> CXPictureLimits::takeRefused() {
+    Refused& list = refused();
+    const std::lock_guard<std::mutex> lock(list.mutex);
+    return std::exchange(list.names, {});
+}
+
+std::string CXPictureLimits::refusalReason() {
+    return CXLocalizedString("A picture may be at most 16384 pixels a side and 268 million pixels in all, in a file "
+                             "of at most 256 MB, in a format whose size can be read before its pixels.");
 }
 
 } // namespace zelkcore

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
@@ -27,6 +28,13 @@ public:
     static bool isFileAllowed(const std::string& path);
     // The same for an encoded bitmap held in memory (PDF data only reaches pictures as a file).
     static bool isDataAllowed(const void* bytes, size_t length);
+
+    // The pictures refused since the last take, each file name once, in the order refused: what
+    // opened or inserted them tells the user which were left out. Any thread may note.
+    static void noteRefused(const std::string& path);
+    static std::vector<std::string> takeRefused();
+    // Why a picture is refused, for the user: the limits in words.
+    static std::string refusalReason();
 };
 
 } // namespace zelkcore

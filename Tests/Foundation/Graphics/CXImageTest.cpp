@@ -2,6 +2,8 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Tests/Support/MemoryBoundChild.h"
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <FreeImage.h>
@@ -82,6 +84,41 @@ TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(image.initWithContentsOfFile((folder.path() / "not-made-yet.png").string()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A bound on the side keeps the pixels few and the size in points whole, so the picture draws as
+// large as before; a header claiming more than the limits is refused before any pixel is made.
+TEST(CXImage, aBoundScalesThePixelsDownKeepingTheSizeAndAHugeHeaderIsRefused) {
+    TemporaryFolder folder;
+    auto wide = CXPixelBuffer::create(5000, 20);
+    for (int x = 0; x < 5000; ++x)
+        for (int y = 0; y < 20; ++y)
+            wide->setPixel(x, y, 0xFF0000FFu);
+    CXImage source;
+    source.attachNativeImage(wide);
+    const std::string path = (folder.path() / "wide.png").string();
+    ASSERT_TRUE(source.PNGRepresentation()->writeToFile(path.c_str(), true));
+    const struct {
+        uint32_t maxSide;
+        int width, height;
+    } cases[] = {{0, 5000, 20}, {4096, 4096, 16}, {5000, 5000, 20}, {100, 100, 1}};
+    for (const auto& c : cases) {
+        CXImage image;
+        ASSERT_TRUE(image.initWithContentsOfFile(path, c.maxSide)) << c.maxSide;
+        EXPECT_EQ(image.getSize(), CXSize(5000, 20)) << c.maxSide;
+        ASSERT_NE(image.getNativeImage(), nullptr);
+        EXPECT_EQ(image.getNativeImage()->getWidth(), c.width) << c.maxSide;
+        EXPECT_EQ(image.getNativeImage()->getHeight(), c.height) << c.maxSide;
+        EXPECT_EQ(image.getNativeImage()->getPixel(c.width / 2, 0), 0xFF0000FFu) << c.maxSide;
+    }
+
+    const std::string huge = (folder.path() / "huge.png").string();
+    std::ofstream(huge, std::ios::binary) << quillotest::pngClaiming(60000, 60000);
+    const auto outcome = quillotest::runWithinAddedMemory(size_t(200) << 20, [&] {
+        CXImage image;
+        return !image.initWithContentsOfFile(huge) && !image.getNativeImage() && image.getSize() == CXSize::ZERO;
+    });
+    EXPECT_EQ(outcome, quillotest::ChildOutcome::True);
 }
 
 TEST(CXImage, encodesAsPngAndDecodesFromMemory) {

@@ -2,6 +2,7 @@
 // more than they may, files too large, and what is no picture.
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
 
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,41 +14,8 @@
 
 namespace {
 
+using quillotest::pngClaiming;
 using zelkcore::CXPictureLimits;
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void appendBigEndian(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char((value >> shift) & 0xffu));
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-    std::string out;
-    appendBigEndian(out, uint32_t(data.size()));
-    out += type + data;
-    appendBigEndian(out, crc32(type + data));
-    return out;
-}
-
-// A PNG whose header claims the size; its image data is not there, which only a decoder would
-// notice.
-std::string pngClaiming(uint32_t width, uint32_t height) {
-    std::string header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", std::string("\x78\x01", 2)) +
-           chunk("IEND", "");
-}
 
 bool dataAllowed(const std::string& bytes) { return CXPictureLimits::isDataAllowed(bytes.data(), bytes.size()); }
 
