@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -361,6 +362,29 @@ TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     EXPECT_EQ(collector->getCount("Import From File"), 1) << "the cancelled panel imports nothing and is not counted";
     CSettings::getSingleton()->APSetSendUsageStatistics(false);
     globals->setStatisticsCollector(nullptr);
+}
+
+// The panel is gone once its dialog has closed: the import and its alert run without a panel that
+// would keep listing and typing the files of its folder behind them.
+TEST_F(WindowImport, thePanelIsGoneBeforeARefusedImportIsTold) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    std::ofstream(file("broken.obj")) << "v 0 0 0\nf 1 2 9\n";
+    QPointer<QFileDialog> panel;
+    window->setImportFileChooser([&](QFileDialog& shown, quillo::IImport3DObjectAccessoryController&) {
+        panel = &shown;
+        return file("broken.obj");
+    });
+    std::vector<bool> panelAtAlert;
+    quillo::IAlert::setAnswerer([&](const quillo::IAlertQuestion& question) {
+        m_asked.push_back(question);
+        panelAtAlert.push_back(!panel.isNull());
+        return 0;
+    });
+    EXPECT_FALSE(window->import3DObject());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
+    EXPECT_EQ(panelAtAlert, std::vector<bool>{false});
 }
 
 TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {
