@@ -3,6 +3,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
+#include "Core/Foundation/Graphics/CXPngReducer.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace zelkcore {
 
@@ -108,6 +110,40 @@ Bitmap scaledToFit(Bitmap decoded, uint32_t maxSide) {
     return decoded ? Bitmap(FreeImage_Rescale(decoded.get(), scaledWidth, scaledHeight, FILTER_BOX)) : nullptr;
 }
 
+// A PNG picture larger than `maxSide` a side reduced as its rows are decoded, so that its full
+// pixels are never held; null when it fits, is no PNG or the reducer leaves it to the decoder.
+std::shared_ptr<CXPixelBuffer> reducedPng(const std::string& path, uint32_t maxSide, CXSize& fullSize) {
+    const Bitmap header(FreeImage_Load(FIF_PNG, path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header)
+        return nullptr;
+    const unsigned width = FreeImage_GetWidth(header.get()), height = FreeImage_GetHeight(header.get());
+    if (width <= maxSide && height <= maxSide)
+        return nullptr;
+    const double scale = double(maxSide) / double(std::max(width, height));
+    const uint32_t scaledWidth = std::max(1u, uint32_t(width * scale + 0.5));
+    const uint32_t scaledHeight = std::max(1u, uint32_t(height * scale + 0.5));
+    const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(path.c_str());
+    std::vector<uint8_t> rgba;
+    bool alpha = false;
+    if (!bytes || !CXPngReducer::decodeReduced(bytes->bytes(), bytes->length(), scaledWidth, scaledHeight, rgba, alpha))
+        return nullptr;
+    std::shared_ptr<CXPixelBuffer> pixels = CXPixelBuffer::create(int(scaledWidth), int(scaledHeight));
+    if (!pixels)
+        return nullptr;
+    for (uint32_t y = 0; y < scaledHeight; ++y)
+        for (uint32_t x = 0; x < scaledWidth; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * scaledWidth + x) * 4];
+            BYTE bgra[4];
+            bgra[FI_RGBA_RED] = p[0];
+            bgra[FI_RGBA_GREEN] = p[1];
+            bgra[FI_RGBA_BLUE] = p[2];
+            bgra[FI_RGBA_ALPHA] = p[3];
+            pixels->setPixel(int(x), int(y), premultiplied(bgra));
+        }
+    fullSize = CXSize(float(width), float(height));
+    return pixels;
+}
+
 } // namespace
 
 void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
@@ -142,6 +178,14 @@ bool CXImage::initWithContentsOfFile(const std::string& path, uint32_t maxSide) 
         format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return false;
+    CXSize reducedFrom;
+    if (format == FIF_PNG && maxSide > 0) {
+        if (std::shared_ptr<CXPixelBuffer> reduced = reducedPng(path, maxSide, reducedFrom)) {
+            attachNativeImage(std::move(reduced));
+            m_size = reducedFrom;
+            return true;
+        }
+    }
     Bitmap decoded(FreeImage_Load(format, path.c_str(), 0));
     if (!decoded)
         return false;

@@ -1,4 +1,5 @@
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using quillotest::TemporaryFolder;
+using zelkcore::CXFreeImage;
 using zelkcore::CXImage;
 using zelkcore::CXNamedImages;
 using zelkcore::CXPixelBuffer;
@@ -90,26 +92,32 @@ TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
 // large as before; a header claiming more than the limits is refused before any pixel is made.
 TEST(CXImage, aBoundScalesThePixelsDownKeepingTheSizeAndAHugeHeaderIsRefused) {
     TemporaryFolder folder;
-    auto wide = CXPixelBuffer::create(5000, 20);
-    for (int x = 0; x < 5000; ++x)
-        for (int y = 0; y < 20; ++y)
-            wide->setPixel(x, y, 0xFF0000FFu);
-    CXImage source;
-    source.attachNativeImage(wide);
-    const std::string path = (folder.path() / "wide.png").string();
-    ASSERT_TRUE(source.PNGRepresentation()->writeToFile(path.c_str(), true));
-    const struct {
-        uint32_t maxSide;
-        int width, height;
-    } cases[] = {{0, 5000, 20}, {4096, 4096, 16}, {5000, 5000, 20}, {100, 100, 1}};
-    for (const auto& c : cases) {
-        CXImage image;
-        ASSERT_TRUE(image.initWithContentsOfFile(path, c.maxSide)) << c.maxSide;
-        EXPECT_EQ(image.getSize(), CXSize(5000, 20)) << c.maxSide;
-        ASSERT_NE(image.getNativeImage(), nullptr);
-        EXPECT_EQ(image.getNativeImage()->getWidth(), c.width) << c.maxSide;
-        EXPECT_EQ(image.getNativeImage()->getHeight(), c.height) << c.maxSide;
-        EXPECT_EQ(image.getNativeImage()->getPixel(c.width / 2, 0), 0xFF0000FFu) << c.maxSide;
+    // A blue picture 5000 x 20, as PNG (reduced as it is decoded) and as BMP (scaled after).
+    CXFreeImage::Bitmap blue(FreeImage_Allocate(5000, 20, 24));
+    for (unsigned y = 0; y < 20; ++y) {
+        BYTE* row = FreeImage_GetScanLine(blue.get(), int(y));
+        for (unsigned x = 0; x < 5000; ++x, row += 3) {
+            row[FI_RGBA_RED] = row[FI_RGBA_GREEN] = 0;
+            row[FI_RGBA_BLUE] = 255;
+        }
+    }
+    for (const auto& [name, format] : {std::pair{"wide.png", FIF_PNG}, std::pair{"wide.bmp", FIF_BMP}}) {
+        const std::string path = (folder.path() / name).string();
+        ASSERT_TRUE(FreeImage_Save(format, blue.get(), path.c_str(), 0));
+        const struct {
+            uint32_t maxSide;
+            int width, height;
+        } cases[] = {{0, 5000, 20}, {4096, 4096, 16}, {5000, 5000, 20}, {100, 100, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " within " + std::to_string(c.maxSide));
+            CXImage image;
+            ASSERT_TRUE(image.initWithContentsOfFile(path, c.maxSide));
+            EXPECT_EQ(image.getSize(), CXSize(5000, 20));
+            ASSERT_NE(image.getNativeImage(), nullptr);
+            EXPECT_EQ(image.getNativeImage()->getWidth(), c.width);
+            EXPECT_EQ(image.getNativeImage()->getHeight(), c.height);
+            EXPECT_EQ(image.getNativeImage()->getPixel(c.width / 2, 0), 0xFF0000FFu);
+        }
     }
 
     const std::string huge = (folder.path() / "huge.png").string();
