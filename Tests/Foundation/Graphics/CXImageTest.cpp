@@ -65,6 +65,13 @@ TEST(CXImage, decodesIntoPremultipliedArgbTopRowFirst) {
     ASSERT_TRUE(image.initWithContentsOfFile(writeFixture(folder.path(), "b.bmp", FIF_BMP, 24)));
     EXPECT_EQ(image.getNativeImage()->getPixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(image.getNativeImage()->getPixel(1, 1), 0xFF000000u);
+
+    // A GIF, whose size the limits read from its own header, decodes too.
+    CXFreeImage::Bitmap grey(FreeImage_Allocate(3, 2, 8));
+    const std::string gif = (folder.path() / "c.gif").string();
+    ASSERT_TRUE(FreeImage_Save(FIF_GIF, grey.get(), gif.c_str(), 0));
+    ASSERT_TRUE(image.initWithContentsOfFile(gif));
+    EXPECT_EQ(image.getSize(), CXSize(3, 2));
 }
 
 TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {

@@ -42,6 +42,37 @@ TEST(CXPictureLimits, aHeaderClaimingTooMuchIsRefusedWithoutDecoding) {
     EXPECT_FALSE(CXPictureLimits::isDataAllowed(nullptr, 10));
 }
 
+// A GIF whose logical screen and first image are both this size, an extension before the image.
+std::string gifClaiming(uint16_t screen, uint16_t image) {
+    auto le = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+    return "GIF89a" + le(screen) + le(screen) + std::string("\0\0\0", 3) +
+           std::string("\x21\xf9\x04\x00\x00\x00\x00\x00", 8) + "\x2c" + le(0) + le(0) + le(image) + le(image) +
+           std::string("\0\x02\x02\x4c\x01\0\x3b", 7);
+}
+
+// GIF sizes are known only with the pixels to the decoder: the limits read them from the file.
+TEST(CXPictureLimits, aGifIsJudgedByItsScreenAndItsFirstImage) {
+    const std::string small = gifClaiming(40, 40);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool allowed;
+    } cases[] = {
+        {"small", small, true},
+        {"huge screen", gifClaiming(60000, 40), false},
+        {"huge first image", gifClaiming(40, 60000), false},
+        {"cut in its extension", small.substr(0, 16), false},
+        {"no image", small.substr(0, 21) + "\x3b", false},
+    };
+    quillotest::TemporaryFolder folder;
+    for (const auto& c : cases) {
+        EXPECT_EQ(dataAllowed(c.bytes), c.allowed) << c.what;
+        const std::string path = (folder.path() / "picture.gif").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(CXPictureLimits::isFileAllowed(path), c.allowed) << c.what;
+    }
+}
+
 TEST(CXPictureLimits, aFileIsJudgedByItsHeaderAndItsSize) {
     quillotest::TemporaryFolder folder;
     const auto write = [&](const std::string& name, const std::string& bytes) {
