@@ -17,6 +17,7 @@
 #include "Platform/FbxSdk/FbxSdk.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/PngClaiming.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Views/I2DView.h"
@@ -385,6 +386,18 @@ TEST_F(WindowImport, thePanelIsGoneBeforeARefusedImportIsTold) {
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
     EXPECT_EQ(panelAtAlert, std::vector<bool>{false});
+}
+
+// A picture beyond the limits chosen in the import panel is named in an alert that says why.
+TEST_F(WindowImport, aPictureBeyondTheLimitsIsToldByName) {
+    IMainWindow* window = openWindow();
+    std::ofstream(file("huge.png"), std::ios::binary) << pngClaiming(60000, 60000);
+    window->setImportFileChooser(
+        [&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return file("huge.png"); });
+    EXPECT_FALSE(window->import3DObject());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_NE(m_asked[0].message.find("huge.png"), std::string::npos) << m_asked[0].message;
+    EXPECT_NE(m_asked[0].informative.find("16384"), std::string::npos) << m_asked[0].informative;
 }
 
 TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {

@@ -167,7 +167,9 @@ bool IMainWindow::import3DObject() {
         const bool into3D = imageModeTag == 1 || !plan;
         if (into3D)
             storeTextureSizeLimit();
-        return pasteImageIntoView(into3D, path);
+        const bool inserted = pasteImageIntoView(into3D, path);
+        IAlert::tellRefusedPictures(this);
+        return inserted;
     }
     return false;
 }
