@@ -489,8 +489,13 @@ void noteTargetOfTemporary(const std::string& path) {
         CXSettings::getTmpDirectory(), kTargetNotesPrefix + std::to_string(::getpid()));
     if (noted.size() == 1)
         CXFileManager::addTmpPath(notes);
-    std::ofstream out(notes, std::ios::binary | std::ios::app);
-    out.write(target.c_str(), std::streamsize(target.size() + 1));
+    // Only this user reads where its documents are; a link planted under the name is not followed.
+    const int fd = ::open(notes.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, target.c_str(), target.size() + 1);
+    (void)written;
+    ::close(fd);
 }
 
 } // namespace
