@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     if (argc < 4 || !limitSelf(argv[1], argv[2]))
         return 2;
+    // Memory that runs out at the bound ends the reading at once and says so: the parsing library
+    // would take the failed allocation for a damaged file.
+    std::set_new_handler([] { _exit(zelkcore::CChildProcessCall::kOutOfMemoryStatus); });
     const std::string format = argv[3];
     try {
         std::string bytes;

@@ -168,7 +168,7 @@ bool CGlobals::init(bool createStatisticsCollector) {
         m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
     m_instanceLock->acquire();
     eraseTempResFolder();
-    CBaseImporter::removeLeftExtractionFolders();
+    removeWhatEndedProcessesLeft();
     loadSettings();
     initContentResPaths();
 
@@ -378,6 +378,11 @@ bool CGlobals::areOtherAppInstancesRunning() {
     if (!m_instanceLock)
         m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
     return m_instanceLock->isHeldByOthers();
+}
+
+void CGlobals::removeWhatEndedProcessesLeft() {
+    CBaseImporter::removeLeftExtractionFolders();
+    CXFileManager::removeTemporariesOfEndedProcesses();
 }
 
 void CGlobals::eraseTempResFolder() {

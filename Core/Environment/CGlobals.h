@@ -81,6 +81,10 @@ public:
     // Removes the application data folder's "Temp" (and the previews of the materials it held)
     // unless another instance of the application runs, then lays the folder tree out again.
     void eraseTempResFolder();
+    // What imports, exports and saves of processes no longer running left (they were killed or
+    // crashed): their folders in the temporary folder and their temporary files beside the files
+    // they wrote. Run at start.
+    static void removeWhatEndedProcessesLeft();
     // True when another running instance holds the application data folder, and when that cannot
     // be told.
     bool areOtherAppInstancesRunning();

@@ -6,6 +6,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
+#include "Core/Foundation/Graphics/CXPngReducer.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -27,6 +28,7 @@
 #include <limits>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace zelkcore {
 
@@ -143,6 +145,33 @@ std::shared_ptr<CXData> CGlobals::getValidImageDataFromFile(const std::string& p
 
 namespace {
 
+// The PNG picture reduced to the size as its rows are decoded, in 24 bits or, with transparency,
+// 32; null when the reducer leaves it to the general decoder.
+CXFreeImage::Bitmap reducedPng(const CXData& data, uint32_t width, uint32_t height) {
+    std::vector<uint8_t> rgba;
+    bool alpha = false;
+    if (!CXPngReducer::decodeReduced(data.bytes(), data.length(), width, height, rgba, alpha))
+        return nullptr;
+    const unsigned bytesPerPixel = alpha ? 4 : 3;
+    CXFreeImage::Bitmap bitmap(FreeImage_Allocate(int(width), int(height), int(bytesPerPixel * 8), FI_RGBA_RED_MASK,
+                                                  FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    if (!bitmap)
+        return nullptr;
+    // The decoder's rows run bottom to top.
+    for (uint32_t y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), int(height - 1 - y));
+        const uint8_t* source = &rgba[size_t(y) * width * 4];
+        for (uint32_t x = 0; x < width; ++x, row += bytesPerPixel, source += 4) {
+            row[FI_RGBA_RED] = source[0];
+            row[FI_RGBA_GREEN] = source[1];
+            row[FI_RGBA_BLUE] = source[2];
+            if (alpha)
+                row[FI_RGBA_ALPHA] = source[3];
+        }
+    }
+    return bitmap;
+}
+
 // The picture scaled down so that its longer side is `maxSide`, as PNG bytes; null when it is no
 // larger or cannot be decoded here. The engine's decoder would hold the whole picture twice (its
 // own copy, then the scaled one); here the full picture lives only until it is scaled, and a
@@ -173,21 +202,26 @@ std::shared_ptr<CXData> scaledDownPicture(const CXData& data, int maxSide) {
     const uint32_t shorter =
         uint32_t(std::max(1.0, std::round(double(wide ? height : width) * limit / double(wide ? width : height))));
     const uint32_t newWidth = wide ? limit : shorter, newHeight = wide ? shorter : limit;
-    FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
-    // A JPEG is decoded at the largest fraction of its size that keeps at least the new size.
-    const int flags = format == FIF_JPEG ? JPEG_ACCURATE | int(std::max(newWidth, newHeight) << 16) : 0;
-    CXFreeImage::Bitmap picture(FreeImage_LoadFromMemory(format, memory.get(), flags));
-    if (!picture)
-        return nullptr;
-    if (FreeImage_GetImageType(picture.get()) == FIT_BITMAP && FreeImage_GetBPP(picture.get()) < 24) {
-        CXFreeImage::Bitmap converted(FreeImage_IsTransparent(picture.get()) ? FreeImage_ConvertTo32Bits(picture.get())
-                                                                               : FreeImage_ConvertTo24Bits(picture.get()));
-        picture = std::move(converted);
+    // A PNG is reduced as its rows are decoded, so the full picture is never held.
+    CXFreeImage::Bitmap scaled = format == FIF_PNG ? reducedPng(data, newWidth, newHeight) : nullptr;
+    if (!scaled) {
+        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+        // A JPEG is decoded at the largest fraction of its size that keeps at least the new size.
+        const int flags = format == FIF_JPEG ? JPEG_ACCURATE | int(std::max(newWidth, newHeight) << 16) : 0;
+        CXFreeImage::Bitmap picture(FreeImage_LoadFromMemory(format, memory.get(), flags));
         if (!picture)
             return nullptr;
+        if (FreeImage_GetImageType(picture.get()) == FIT_BITMAP && FreeImage_GetBPP(picture.get()) < 24) {
+            CXFreeImage::Bitmap converted(FreeImage_IsTransparent(picture.get())
+                                              ? FreeImage_ConvertTo32Bits(picture.get())
+                                              : FreeImage_ConvertTo24Bits(picture.get()));
+            picture = std::move(converted);
+            if (!picture)
+                return nullptr;
+        }
+        scaled.reset(FreeImage_Rescale(picture.get(), int(newWidth), int(newHeight), FILTER_BILINEAR));
+        picture.reset();
     }
-    const CXFreeImage::Bitmap scaled(FreeImage_Rescale(picture.get(), int(newWidth), int(newHeight), FILTER_BILINEAR));
-    picture.reset();
     if (!scaled)
         return nullptr;
     const CXFreeImage::Memory out(FreeImage_OpenMemory());

@@ -255,7 +255,7 @@ void CBaseImporter::removeLeftExtractionFolders() {
             continue;
         std::error_code ignored;
         if (std::filesystem::remove_all(it->path(), ignored) > 0)
-            CXLogMessage(0, "CBaseImporter: removed '%s', left by an import that did not end", it->path().c_str());
+            CXLogMessage(0, "CBaseImporter: removed '%s', left by an import or export that did not end", it->path().c_str());
     }
 }
 

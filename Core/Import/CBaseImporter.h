@@ -194,11 +194,12 @@ public:
     // is over 128 MiB or cannot be written, or the archive is damaged.
     static bool extractZippedColladaDocument(const std::string& zipPath, const std::string& folder,
                                              std::string& daePath);
-    // A new folder of its own below the temporary folder for one archive's files; empty on failure.
-    // Its name, "unzipped_<process id>_{GUID}", tells which process made it.
+    // A new folder of its own below the temporary folder for one archive's files, an import's or
+    // an export's; empty on failure. Its name, "unzipped_<process id>_{GUID}", tells which process
+    // made it.
     static std::string newExtractionFolder();
     // Removes the extraction folders of this user in the temporary folder whose process no longer
-    // runs: what imports left when the program was ended by a signal or crashed.
+    // runs: what imports and exports left when the program was ended by a signal or crashed.
     static void removeLeftExtractionFolders();
 
     // --- Finishing steps of the importers ---

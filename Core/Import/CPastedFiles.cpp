@@ -1,5 +1,6 @@
 #include "Core/Import/CPastedFiles.h"
 
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CXAlertDialog.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -9,6 +10,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Import/CBaseImporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -85,7 +87,11 @@ pplx::task<void> CPastedFiles::showImportFailed(const std::string& path, void* w
     std::string title;
     const size_t at = format.find("%s");
     title = at == std::string::npos ? format : format.substr(0, at) + name + format.substr(at + 2);
-    CXAlertDialog alert(title, CXLocalizedString("Please ensure it has proper format and is not broken"));
+    // A picture the limits refused says why instead of blaming its format.
+    const std::vector<std::string> refused = CXPictureLimits::takeRefused();
+    const bool tooLarge = std::find(refused.begin(), refused.end(), name) != refused.end();
+    CXAlertDialog alert(title, tooLarge ? CXPictureLimits::refusalReason()
+                                        : CXLocalizedString("Please ensure it has proper format and is not broken"));
     alert.m_defaultButtonTitle = CXLocalizedString("OK");
     alert.m_returnButton = CXAlertDialog::ResultDefault;
     return alert.showDialogAsync(window).then([](pplx::task<CXAlertDialog::Result> shown) {

@@ -4,6 +4,7 @@
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Serialization/CRootSerializer.h"
 
@@ -56,7 +57,13 @@ bool CRepresentItemImage::loadImage(const std::shared_ptr<CXImage>& image, const
     const unsigned behaviour = automatic ? CResourceLocator::SilentMiss : 0u;
     if (!CResourceLocator::getResourceLocation(CResourceLocator::Images, name, &path, behaviour) || path.empty())
         return false;
-    if (!image->initWithContentsOfFile(path))
+    // Only the header of a refused picture is read, each time it is asked for; the note keeps its
+    // name once until the user is told.
+    if (!CXPictureLimits::isFileAllowed(path)) {
+        CXPictureLimits::noteRefused(path);
+        return false;
+    }
+    if (!image->initWithContentsOfFile(path, kMaxDrawnSide))
         return false;
     CXNamedImages::registerWithName(image, name);
     return true;

@@ -2,6 +2,7 @@
 
 #include "Core/Library/CRepresentItem2D.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,12 @@ public:
     void draw(CX2DContext& context, const CXAffineTransformStruct& base, const CXColor* lineColor,
               const CXColor* fillColor, float lineWidth, float opacity, const CXPoint* point) const override;
 
-    // Reads the image resource `name` into `image` and registers it under the name. Names come
+    // The most pixels a side a picture on the plan holds: about what the widest screens show,
+    // beyond which a larger picture only costs memory; it is drawn scaled to its rectangle.
+    static constexpr uint32_t kMaxDrawnSide = 4096;
+
+    // Reads the image resource `name` into `image` and registers it under the name. A picture
+    // beyond the picture limits is not decoded and is noted as refused. Names come
     // from documents, so only a plain file name is looked up, and only in the resource roots.
     static bool loadImage(const std::shared_ptr<CXImage>& image, const std::string& name, bool automatic);
     // A file name without folders: no separator, not "." or "..".

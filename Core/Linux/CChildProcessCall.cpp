@@ -195,8 +195,10 @@ CChildProcessCall::Result CChildProcessCall::run(const Request& request) {
                 readEnd.reset();
                 continue;
             }
-            if (received.size() + size_t(n) > kMemoryLimit)
+            if (received.size() + size_t(n) > sizeof(uint64_t) + kAnswerLimit) {
+                result.ending = Ending::OutOfMemory;
                 return result;
+            }
             received.append(buffer, size_t(n));
             continue;
         }
@@ -209,6 +211,10 @@ CChildProcessCall::Result CChildProcessCall::run(const Request& request) {
     }
     if (ended && WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus) {
+        result.ending = Ending::OutOfMemory;
+        return result;
+    }
     uint64_t length = 0;
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 && received.size() >= sizeof length) {
         std::memcpy(&length, received.data(), sizeof length);
@@ -258,6 +264,9 @@ std::string CChildProcessCall::describeFailure(const Result& result, const std::
                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(request.timeLimit).count()) + " s.";
     case Ending::Stopped:
         return reader + " was stopped.";
+    case Ending::OutOfMemory:
+        return reader + " needed more than the " + std::to_string(kMemoryLimit >> 20) +
+               " MB of memory one file may take.";
     case Ending::Failed:
         break;
     }

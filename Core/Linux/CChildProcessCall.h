@@ -19,10 +19,14 @@ namespace zelkcore {
 class CChildProcessCall {
 public:
     // The bounds of one reading: wall time, processor time and address space. The program sets
-    // the last two on itself from its first two arguments before it reads anything.
+    // the last two on itself from its first two arguments before it reads anything. The answer
+    // taken back is bounded apart, so that what the caller builds from it stays within memory too.
     static constexpr int kTimeLimitSeconds = 60;
     static constexpr int kCpuLimitSeconds = 60;
-    static constexpr uint64_t kMemoryLimit = 2ull * 1024 * 1024 * 1024;
+    static constexpr uint64_t kMemoryLimit = 1ull * 1024 * 1024 * 1024;
+    static constexpr uint64_t kAnswerLimit = 256ull * 1024 * 1024;
+    // The exit status of a program whose memory ran out at its bound.
+    static constexpr int kOutOfMemoryStatus = 3;
 
     struct Request {
         std::string program;
@@ -35,7 +39,9 @@ public:
         std::function<bool()> stop;
     };
 
-    enum class Ending { Answered, NotStarted, TookTooLong, Stopped, Failed };
+    // OutOfMemory: the program needed more than its address space bound, or its answer was longer
+    // than the answer bound.
+    enum class Ending { Answered, NotStarted, TookTooLong, Stopped, OutOfMemory, Failed };
 
     struct Result {
         Ending ending = Ending::Failed;

@@ -239,8 +239,10 @@ bool CView2DPlanResourcer::pasteImageAtPoint(bool as3D, const std::string& path,
     if (!project || !structure || path.empty() || !finite(point))
         return false;
     // A picture from outside reaches the decoders only when its header shows a size they may take.
-    if (!CXPictureLimits::isFileAllowed(path))
+    if (!CXPictureLimits::isFileAllowed(path)) {
+        CXPictureLimits::noteRefused(path);
         return false;
+    }
     if (as3D) {
         CGlobals* globals = CGlobals::getSingleton();
         std::string texture;

@@ -444,8 +444,12 @@ bool CView3DResourcer::pasteImageAtPoint(bool as3D, const std::string& path, CXP
 bool CView3DResourcer::pasteImageAtPoint(bool as3D, const std::string& path, CXPoint point,
                                          const PickedProductInfo* picked) {
     CGlobals* globals = CGlobals::getSingleton();
-    if (path.empty() || !globals || !finite(point) || !CXPictureLimits::isFileAllowed(path))
+    if (path.empty() || !globals || !finite(point))
         return false;
+    if (!CXPictureLimits::isFileAllowed(path)) {
+        CXPictureLimits::noteRefused(path);
+        return false;
+    }
     std::string texture;
     if (!globals->importTexture(path, texture))
         return false;

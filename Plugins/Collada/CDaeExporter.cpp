@@ -5,9 +5,8 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
-#include "Core/Foundation/System/CXSettings.h"
-#include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Geometry/VertexDataVariantList.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Products/CProduct.h"
@@ -256,12 +255,10 @@ bool CDaeExporter::doExport(ExportSource source) {
         m_colladaFileName = m_fileName;
     } else {
         m_colladaFileName = stem + ".dae";
-        std::string guid = IfcGloballyUniqueId::generateGUID();
-        std::erase_if(guid, [](char c) { return c == '{' || c == '}'; });
-        m_workFolder = CXSettings::getTmpDirectory() + "/" + guid;
-        if (!CXFileManager::createDirectoryAtPath(m_workFolder, true)) {
-            CXLogMessage(0, "can't create \"%s\"", m_workFolder.c_str());
-            m_workFolder.clear();
+        // A folder named after this process, so that the next start removes it if this one is killed.
+        m_workFolder = CBaseImporter::newExtractionFolder();
+        if (m_workFolder.empty()) {
+            CXLogMessage(0, "can't create a work folder for \"%s\"", m_path.c_str());
             return false;
         }
         m_ownWorkFolder = true;

@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Geometry/IndexDataVariant.h"
 #include "Core/Geometry/TrianglesEnumerator.h"
 #include "Core/Geometry/VertexDataVariantList.h"
@@ -293,13 +294,14 @@ bool CWavefrontObjExporter::resolveProducts(ExportSource source, std::vector<COb
 
 bool CWavefrontObjExporter::prepareOutput(const std::string&) {
     if (m_format == FORMAT_OBJ_ZIP) {
-        std::string pattern = CXFileManager::stringByAppendingPathComponent(CXSettings::getTmpDirectory(), "obj2zip-XXXXXX");
-        if (!CXFileManager::createDirectoryAtPath(CXSettings::getTmpDirectory(), true) || !::mkdtemp(pattern.data())) {
+        // A folder named after this process, so that the next start removes it if this one is killed.
+        const std::string folder = CBaseImporter::newExtractionFolder();
+        if (folder.empty()) {
             CXLogMessage(0, "OBJ export: cannot make a temporary folder");
             return false;
         }
-        m_privateFolder = pattern;
-        m_folder = pattern;
+        m_privateFolder = folder;
+        m_folder = folder;
         return true;
     }
     m_folder = CXFileManager::stringByDeletingLastPathComponent(m_path);

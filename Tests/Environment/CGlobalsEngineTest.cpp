@@ -14,6 +14,8 @@
 #include "Core/View3D/CFreeImageCodec.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Support/FreshUserDefaults.h"
+#include "Tests/Support/MemoryBoundChild.h"
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <OgreImageCodec.h>
 #include <OgreOverlaySystem.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +334,27 @@ TEST_F(CGlobalsEngine, pictureFilesLargerThanTheLimitAreImportedScaledToItKeepin
         EXPECT_EQ(stored.getHeight(), c.storedHeight);
         EXPECT_EQ(Ogre::PixelUtil::hasAlpha(stored.getFormat()), Ogre::PixelUtil::hasAlpha(c.format));
     }
+}
+
+// A PNG texture of 8192 pixels a side, whose pixels alone take 256 MB, is imported scaled within
+// a bound far below that: it is reduced as its rows are decoded, never held whole.
+TEST_F(CGlobalsEngine, aLargePngTextureIsImportedWithoutHoldingItsFullPixels) {
+    quillotest::TemporaryFolder folder;
+    const fs::path file = folder.path() / "large.png";
+    std::ofstream(file, std::ios::binary) << quillotest::pngOfOneColour(8192, 8192, 0x336699FFu);
+    const auto outcome = quillotest::runWithinAddedMemory(size_t(160) << 20, [&] {
+        std::string name;
+        if (!globals()->importTexture(file.string(), name))
+            return false;
+        Ogre::Image stored;
+        const fs::path imported = dataFolder() / "Temp" / "Materials" / "textures" / "Imported";
+        if (!CGlobals::loadTextureWithDialogIfNeeded(stored, (imported / name.substr(9)).string(), "x"))
+            return false;
+        const Ogre::ColourValue colour = stored.getColourAt(stored.getWidth() / 2, stored.getHeight() / 2, 0);
+        return stored.getWidth() == 1024 && stored.getHeight() == 1024 && std::abs(colour.r - 0.2f) < 0.01f &&
+               std::abs(colour.b - 0.6f) < 0.01f;
+    });
+    EXPECT_EQ(outcome, quillotest::ChildOutcome::True);
 }
 
 // A document's textures are copied into the temporary textures' folder after the engine indexed

@@ -2,6 +2,8 @@
 // own; then whole exports read back as XML, by assimp and by the program's own COLLADA importer.
 #include "Plugins/Collada/CDaeExporter.h"
 
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Import/CBaseImporterExtras.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -469,6 +472,47 @@ TEST_F(CDaeExporterScene, theNextExportClearsWhatAKilledExportLeftBesideItsFiles
     for (const auto& [path, format] : {std::pair{dae, FORMAT_DAE}, std::pair{zip, FORMAT_DAE_ZIP}})
         ASSERT_TRUE(exportAs(CBaseExporter::SOURCE_PROJECT, path, format)->ok) << path;
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"kept.dae", "kept.zip", "unpacked-kept.zip"}));
+}
+
+// An archive export killed on its way leaves its work folder in the temporary folder and its staged
+// archive beside the target; the next start takes both away and keeps the older archive.
+TEST_F(CDaeExporterScene, whatAKilledArchiveExportLeftIsGoneAfterTheNextStart) {
+    auto chair = element("dae-killed.mesh", {kTriangle});
+    const fs::path zae = folder.path() / "killed.zae";
+    writeText(zae, "an older archive\n");
+    const pid_t killed = fork();
+    if (killed == 0) {
+        CDaeExporter writer(project, zae.string(), CBaseExporter::SOURCE_PROJECT, CBaseExporter::OPTION_COPY_TEXTURES,
+                            CDaeExporter::UP_Z, FORMAT_ZAE);
+        writer.setUpdateProps(
+            [&](void*, unsigned short) {
+                // Killed as the archive is being packed, with the staged archive beside its target.
+                CXFileManager::createTemporaryFileBeside(zae.string());
+                ::raise(SIGKILL);
+                return false;
+            },
+            nullptr);
+        writer.doExport(CBaseExporter::SOURCE_PROJECT);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string mark = std::to_string(killed);
+    auto litter = [&] {
+        std::set<std::string> left;
+        for (const std::string& name : namesIn(CXSettings::getTmpDirectory()))
+            if (name.find("_" + mark + "_") != std::string::npos)
+                left.insert("work folder");
+        for (const std::string& name : namesIn(folder.path()))
+            if (name.rfind("killed.zae.~save-" + mark + "-", 0) == 0)
+                left.insert("staged archive");
+        return left;
+    };
+    ASSERT_EQ(litter(), (std::set<std::string>{"work folder", "staged archive"}));
+    CGlobals::removeWhatEndedProcessesLeft();
+    EXPECT_EQ(litter(), std::set<std::string>{});
+    EXPECT_EQ(readText(zae), "an older archive\n");
 }
 
 TEST_F(CDaeExporterScene, failuresLeaveEarlierFilesAsTheyWereAndTakeAwayWhatTheyMade) {

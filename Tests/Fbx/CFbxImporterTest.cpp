@@ -11,17 +11,24 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CLight.h"
+#include "Core/Linux/CChildProcessCall.h"
+#include "Platform/FbxSdk/CFbxBinaryWriter.h"
 #include "Platform/FbxSdk/CFbxReader.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Fbx/FbxRecordReader.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreStringConverter.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace quillotest {
@@ -75,6 +82,134 @@ TEST(CFbxImporterReading, aReadInTheReaderGivesTheSameSceneAndAStopOnlyRefusesTh
     const std::string bytes = "Kaydara FBX Binary  ";
     EXPECT_FALSE(CFbxImporter::readApart(bytes.data(), bytes.size(), "", [] { return true; }, answer, error));
     EXPECT_EQ(error, "The FBX reader was stopped.");
+}
+
+// `count` doubles deflated as they are made, the bytes of `first` and then zeros with a few
+// scattered values, so that the deflated array stays well within the ratio deflate can reach.
+std::string deflatedDoubles(const std::vector<double>& first, uint64_t count) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    std::string packed;
+    std::vector<unsigned char> chunk(1 << 20), out(1 << 16);
+    uint64_t left = count * sizeof(double);
+    bool head = true;
+    while (left > 0) {
+        const size_t size = size_t(std::min<uint64_t>(left, chunk.size()));
+        std::fill(chunk.begin(), chunk.begin() + size, 0);
+        if (head) {
+            std::memcpy(chunk.data(), first.data(), first.size() * sizeof(double));
+            head = false;
+        }
+        for (size_t i = 4096; i + 8 < size; i += 65536)
+            chunk[i] = static_cast<unsigned char>(1 + (i >> 16));
+        left -= size;
+        stream.next_in = chunk.data();
+        stream.avail_in = unsigned(size);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = unsigned(out.size());
+            deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
+// In the records from `at` to `limit` of a binary file of version 7500 or later: the offsets of
+// the end fields that point past `from`, and of the property length field of the record whose
+// values hold `from`.
+void fieldsPast(const std::string& file, size_t at, size_t limit, size_t from, std::vector<size_t>& ends,
+                size_t& properties) {
+    auto u64 = [&](size_t p) {
+        uint64_t v = 0;
+        std::memcpy(&v, file.data() + p, 8);
+        return v;
+    };
+    while (at + 25 <= limit) {
+        const uint64_t end = u64(at), length = u64(at + 16);
+        const size_t name = static_cast<unsigned char>(file[at + 24]);
+        if (end == 0)
+            return;
+        if (end > from)
+            ends.push_back(at);
+        const size_t values = at + 25 + name;
+        if (values <= from && from < values + length)
+            properties = at + 16;
+        fieldsPast(file, values + size_t(length), size_t(end), from, ends, properties);
+        at = size_t(end);
+    }
+}
+
+// The two-mesh model whose first mesh's vertices are `count` values, deflated: a file of a few
+// hundred kilobytes that asks whoever reads its vertices for `count` * 8 bytes.
+std::string modelWithInflatingVertices(uint64_t count) {
+    std::ifstream in(kModels / "two_meshes.fbx", std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FbxRead model = FbxRecordReader(original).read();
+    EXPECT_TRUE(model.error.empty()) << model.error;
+    std::vector<double> first;
+    for (zelkcore::CFbxRecord& record : model.records)
+        if (record.name == "Objects")
+            for (zelkcore::CFbxRecord& object : record.children)
+                for (zelkcore::CFbxRecord& child : object.children)
+                    if (first.empty() && object.name == "Geometry" && child.name == "Vertices") {
+                        first = child.properties.at(0).numbers;
+                        // Long enough to be written deflated; its bytes are replaced below.
+                        child.properties.at(0).numbers.resize(zelkcore::CFbxBinaryWriter::kCompressAbove * 3);
+                    }
+    EXPECT_FALSE(first.empty());
+    std::string file;
+    EXPECT_TRUE(zelkcore::CFbxBinaryWriter::write(model.records, 7500, file));
+    const size_t name = file.find("\x08" "Vertices");
+    EXPECT_NE(name, std::string::npos);
+    const size_t array = name + 9;
+    EXPECT_EQ(file[array], 'd');
+    uint32_t header[3];
+    std::memcpy(header, file.data() + array + 1, sizeof header);
+    EXPECT_EQ(header[1], 1u) << "deflated";
+    const size_t oldSize = 12 + header[2];
+    const std::string packed = deflatedDoubles(first, count);
+    const uint32_t newHeader[3] = {uint32_t(count), 1u, uint32_t(packed.size())};
+    const std::string replacement = std::string(reinterpret_cast<const char*>(newHeader), 12) + packed;
+    std::vector<size_t> ends;
+    size_t properties = 0;
+    fieldsPast(file, 27, file.size(), array + 1, ends, properties);
+    EXPECT_NE(properties, 0u);
+    const int64_t delta = int64_t(replacement.size()) - int64_t(oldSize);
+    auto shift = [&](std::string& bytes, size_t at) {
+        uint64_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 8);
+        v = uint64_t(int64_t(v) + delta);
+        std::memcpy(bytes.data() + at, &v, 8);
+    };
+    for (size_t at : ends)
+        shift(file, at);
+    shift(file, properties);
+    file.replace(array + 1, oldSize, replacement);
+    return file;
+}
+
+// A file of a few hundred kilobytes whose deflated vertices would take about 1.5 GB to read is
+// refused by the reader's memory bound, with a message, instead of filling the machine.
+TEST(CFbxImporterReading, verticesThatInflatePastTheReadersMemoryBoundAreRefusedWithAMessage) {
+    const std::string file = modelWithInflatingVertices(uint64_t(3) * 40'000'000);
+    ASSERT_LT(file.size(), size_t(2) << 20);
+    TemporaryFolder folder;
+    zelkcore::CFbxReader::Options apart;
+    apart.textureFolder = folder.path().string();
+    apart.isolate = [&](const void* data, size_t size, std::string& answer, std::string& error) {
+        return CFbxImporter::readApart(data, size, apart.textureFolder, [] { return false; }, answer, error);
+    };
+    FbxSceneRecord scene;
+    std::string error;
+    EXPECT_FALSE(zelkcore::CFbxReader::readMemory(file.data(), file.size(), apart, scene, error));
+    EXPECT_EQ(error, "The FBX reader needed more than the 1024 MB of memory one file may take.");
+
+    // The same change within the bound reads.
+    const std::string small = modelWithInflatingVertices(uint64_t(3) * 1000);
+    EXPECT_TRUE(zelkcore::CFbxReader::readMemory(small.data(), small.size(), apart, scene, error)) << error;
+    EXPECT_EQ(scene.meshes.size(), 2u);
 }
 
 TEST(CFbxImporterMaterials, shininessIsTheExponentWithinTheEnginesRange) {

@@ -159,6 +159,7 @@ TEST(CChildProcessCall, theUserIsToldHowTheReaderEnded) {
         {Ending::Failed, SIGXCPU, "The FBX reader failed on this file (signal 24, CPU time limit exceeded)."},
         {Ending::TookTooLong, 0, "The FBX reader took longer than 60 s."},
         {Ending::Stopped, 0, "The FBX reader was stopped."},
+        {Ending::OutOfMemory, 0, "The FBX reader needed more than the 1024 MB of memory one file may take."},
     };
     for (const auto& c : cases) {
         CChildProcessCall::Result result;

@@ -2,6 +2,8 @@
 // the "Home.xml" text directly, or whole zipped archives.
 #include "Plugins/SH3D/CSweetHome3DImporter.h"
 
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
@@ -25,6 +27,8 @@
 #include "Plugins/SH3D/SH3DXml.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/MemoryBoundChild.h"
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreImage.h>
@@ -52,6 +56,8 @@ namespace fs = std::filesystem;
 using namespace zelkcore;
 
 using SweetHomeImport = EngineSuite;
+using quillotest::ChildOutcome;
+using quillotest::runWithinAddedMemory;
 
 // A box 50 cm wide in the file's units, with one named material.
 const char* const kBoxObj = "mtllib box.mtl\n"
@@ -431,6 +437,44 @@ TEST_F(SweetHomeImport, backgroundImagesComeOnlyFromListedEntriesWithTwoDistinct
                     << "4 m across 8 of its 16 pixels";
             }
     EXPECT_EQ(images, 1u) << "coinciding scale points and a name outside the archive give none";
+}
+
+// A picture whose header claims 60000 x 60000 pixels is left out without being decoded, within a
+// bound far below what its pixels would take, and is named once as refused; the home opens.
+TEST_F(SweetHomeImport, aPictureClaimingTooManyPixelsIsRefusedNamedAndTheHomeOpensWithoutIt) {
+    const std::string scale = "scaleDistance='400' scaleDistanceXStart='0' scaleDistanceYStart='0' "
+                              "scaleDistanceXEnd='8' scaleDistanceYEnd='0'";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"home background", "<backgroundImage image='huge.png' " + scale + "/>"},
+        {"level background", "<level id='a' name='ground' elevation='0'><backgroundImage image='huge.png' " + scale +
+                                 "/></level>"},
+        {"plan icon", "<pieceOfFurniture model='models/box.obj' planIcon='huge.png' x='0' y='0' width='50' "
+                      "depth='40' height='90'/>"},
+    };
+    for (const auto& c : cases) {
+        Home home;
+        home.putBox();
+        home.put("huge.png", quillotest::pngClaiming(60000, 60000));
+        CXPictureLimits::takeRefused();
+        const ChildOutcome outcome = runWithinAddedMemory(size_t(500) << 20, [&] {
+            if (!home.read(c.body))
+                return false;
+            if (!home.all<CImage>(ECI_Image).empty())
+                return false;
+            for (CProduct* piece : home.all<CProduct>(ECI_Furniture))
+                if (const CRepresentation* plan = piece->getRepresentations().getFirstRepresentation(PLAN_VIEW))
+                    for (const auto& item : plan->getItems())
+                        if (item && item->get2DImage() && item->get2DImage()->getNativeImage())
+                            return false;
+            const std::vector<std::string> refused = CXPictureLimits::takeRefused();
+            return refused.size() == 1 && refused[0].find("huge") != std::string::npos &&
+                   CXPictureLimits::takeRefused().empty();
+        });
+        EXPECT_EQ(outcome, ChildOutcome::True) << c.what;
+    }
 }
 
 // --- Walls, rooms and annotations ---

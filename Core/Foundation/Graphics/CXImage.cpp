@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXFreeImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
+#include "Core/Foundation/Graphics/CXPngReducer.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace zelkcore {
 
@@ -88,6 +91,59 @@ std::shared_ptr<CXPixelBuffer> toPixels(Bitmap decoded, const char* what) {
     return pixels;
 }
 
+// The bitmap scaled down, keeping its proportions, to at most `maxSide` pixels a side (at least
+// one); unchanged when it fits or without a bound. Scaling first keeps the copies made for the
+// core's layout as small as what is kept.
+Bitmap scaledToFit(Bitmap decoded, uint32_t maxSide) {
+    const unsigned width = FreeImage_GetWidth(decoded.get());
+    const unsigned height = FreeImage_GetHeight(decoded.get());
+    if (maxSide == 0 || (width <= maxSide && height <= maxSide))
+        return decoded;
+    const double scale = double(maxSide) / double(std::max(width, height));
+    const int scaledWidth = std::max(1, static_cast<int>(width * scale + 0.5));
+    const int scaledHeight = std::max(1, static_cast<int>(height * scale + 0.5));
+    Bitmap scaled(FreeImage_Rescale(decoded.get(), scaledWidth, scaledHeight, FILTER_BOX));
+    if (scaled)
+        return scaled;
+    // Layouts the scaler does not take are scaled in the common one.
+    decoded = to32Bits(std::move(decoded));
+    return decoded ? Bitmap(FreeImage_Rescale(decoded.get(), scaledWidth, scaledHeight, FILTER_BOX)) : nullptr;
+}
+
+// A PNG picture larger than `maxSide` a side reduced as its rows are decoded, so that its full
+// pixels are never held; null when it fits, is no PNG or the reducer leaves it to the decoder.
+std::shared_ptr<CXPixelBuffer> reducedPng(const std::string& path, uint32_t maxSide, CXSize& fullSize) {
+    const Bitmap header(FreeImage_Load(FIF_PNG, path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header)
+        return nullptr;
+    const unsigned width = FreeImage_GetWidth(header.get()), height = FreeImage_GetHeight(header.get());
+    if (width <= maxSide && height <= maxSide)
+        return nullptr;
+    const double scale = double(maxSide) / double(std::max(width, height));
+    const uint32_t scaledWidth = std::max(1u, uint32_t(width * scale + 0.5));
+    const uint32_t scaledHeight = std::max(1u, uint32_t(height * scale + 0.5));
+    const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(path.c_str());
+    std::vector<uint8_t> rgba;
+    bool alpha = false;
+    if (!bytes || !CXPngReducer::decodeReduced(bytes->bytes(), bytes->length(), scaledWidth, scaledHeight, rgba, alpha))
+        return nullptr;
+    std::shared_ptr<CXPixelBuffer> pixels = CXPixelBuffer::create(int(scaledWidth), int(scaledHeight));
+    if (!pixels)
+        return nullptr;
+    for (uint32_t y = 0; y < scaledHeight; ++y)
+        for (uint32_t x = 0; x < scaledWidth; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * scaledWidth + x) * 4];
+            BYTE bgra[4];
+            bgra[FI_RGBA_RED] = p[0];
+            bgra[FI_RGBA_GREEN] = p[1];
+            bgra[FI_RGBA_BLUE] = p[2];
+            bgra[FI_RGBA_ALPHA] = p[3];
+            pixels->setPixel(int(x), int(y), premultiplied(bgra));
+        }
+    fullSize = CXSize(float(width), float(height));
+    return pixels;
+}
+
 } // namespace
 
 void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
@@ -97,12 +153,15 @@ void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
                            : CXSize::ZERO;
 }
 
-bool CXImage::initWithContentsOfFile(const std::string& path) {
+bool CXImage::initWithContentsOfFile(const std::string& path, uint32_t maxSide) {
     attachNativeImage(nullptr);
     // A picture not made yet (a preview, say) is no failure to report: the decoder would name it
     // by its extension and log that it cannot open it.
     bool isDirectory = false;
     if (path.empty() || !CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
+        return false;
+    // A header claiming more pixels than may be held never reaches the decoder.
+    if (!CXPictureLimits::isFileAllowed(path))
         return false;
     initialiseDecoders();
 
@@ -119,13 +178,27 @@ bool CXImage::initWithContentsOfFile(const std::string& path) {
         format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return false;
+    CXSize reducedFrom;
+    if (format == FIF_PNG && maxSide > 0) {
+        if (std::shared_ptr<CXPixelBuffer> reduced = reducedPng(path, maxSide, reducedFrom)) {
+            attachNativeImage(std::move(reduced));
+            m_size = reducedFrom;
+            return true;
+        }
+    }
     Bitmap decoded(FreeImage_Load(format, path.c_str(), 0));
+    if (!decoded)
+        return false;
+    const CXSize fullSize(static_cast<float>(FreeImage_GetWidth(decoded.get())),
+                          static_cast<float>(FreeImage_GetHeight(decoded.get())));
+    decoded = scaledToFit(std::move(decoded), maxSide);
     if (!decoded)
         return false;
     std::shared_ptr<CXPixelBuffer> pixels = toPixels(std::move(decoded), path.c_str());
     if (!pixels)
         return false;
     attachNativeImage(std::move(pixels));
+    m_size = fullSize;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Foundation/Geometry/CXSize.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,10 @@ public:
     // Holds `image` (or nothing) and takes its size, (0, 0) for nothing.
     void attachNativeImage(std::shared_ptr<CXPixelBuffer> image);
     // Drops the current image and decodes the file at the UTF-8 path; false, leaving the image
-    // empty, when the file is missing, not an image that can be decoded, or too large.
-    bool initWithContentsOfFile(const std::string& path);
+    // empty, when the file is missing, not an image that can be decoded, or beyond the picture
+    // limits by its header. With `maxSide` a larger picture holds pixels scaled down to that many
+    // a side and keeps its full size in points, so it draws as large as before.
+    bool initWithContentsOfFile(const std::string& path, uint32_t maxSide = 0);
     // The same for an encoded image held in memory (any format the file reader decodes).
     bool initWithData(const void* bytes, size_t length);
     // The pixels encoded as PNG, the form in which images are stored as data; empty when there are

@@ -4,13 +4,19 @@
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace zelkcore {
 
@@ -30,6 +36,46 @@ bool headerAllowed(FREE_IMAGE_FORMAT format, const std::function<FIBITMAP*(FREE_
     if (!header)
         return false;
     return CXPictureLimits::isSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()));
+}
+
+// A GIF's size, which the decoder can only give with its pixels, read from its logical screen
+// and its first image, each within the limits: the decoder makes room for the first image's size.
+// `read(offset, count, out)` gives bytes of the picture; false when there are not that many.
+bool gifAllowed(const std::function<bool(uint64_t, size_t, unsigned char*)>& read) {
+    unsigned char head[13];
+    if (!read(0, sizeof head, head) || std::memcmp(head, "GIF8", 4) != 0)
+        return false;
+    auto u16 = [](const unsigned char* p) { return uint64_t(p[0]) | uint64_t(p[1]) << 8; };
+    if (!CXPictureLimits::isSizeAllowed(u16(head + 6), u16(head + 8)))
+        return false;
+    uint64_t at = sizeof head + ((head[10] & 0x80) ? 3u << ((head[10] & 7) + 1) : 0u);
+    for (;;) {
+        unsigned char introducer = 0;
+        if (!read(at, 1, &introducer))
+            return false;
+        if (introducer == 0x2C) {
+            unsigned char descriptor[9];
+            return read(at + 1, sizeof descriptor, descriptor) &&
+                   CXPictureLimits::isSizeAllowed(u16(descriptor + 4), u16(descriptor + 6));
+        }
+        // Extensions come before the first image: their label, then sub-blocks up to an empty one.
+        if (introducer != 0x21)
+            return false;
+        at += 2;
+        for (unsigned char size = 1; size != 0; at += 1 + size)
+            if (!read(at, 1, &size))
+                return false;
+    }
+}
+
+struct Refused {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+Refused& refused() {
+    static Refused s_refused;
+    return s_refused;
 }
 
 } // namespace
@@ -56,9 +102,15 @@ bool CXPictureLimits::isFileAllowed(const std::string& path) {
             CXLogMessage(0, "CXPictureLimits: %s is no PDF picture that may be drawn", path.c_str());
         return pageAllowed;
     }
-    const bool allowed = headerAllowed(format, [&](FREE_IMAGE_FORMAT f) {
-        return FreeImage_Load(f, path.c_str(), FIF_LOAD_NOPIXELS);
-    });
+    std::ifstream file(path, std::ios::binary);
+    const bool allowed =
+        format == FIF_GIF ? gifAllowed([&](uint64_t offset, size_t count, unsigned char* out) {
+            return offset + count <= info.size && file.seekg(std::streamoff(offset)) &&
+                   file.read(reinterpret_cast<char*>(out), std::streamsize(count));
+        })
+                          : headerAllowed(format, [&](FREE_IMAGE_FORMAT f) {
+                                return FreeImage_Load(f, path.c_str(), FIF_LOAD_NOPIXELS);
+                            });
     if (!allowed)
         CXLogMessage(0, "CXPictureLimits: %s is no picture that may be decoded", path.c_str());
     return allowed;
@@ -72,10 +124,38 @@ bool CXPictureLimits::isDataAllowed(const void* bytes, size_t length) {
     if (!memory)
         return false;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (format == FIF_GIF)
+        return gifAllowed([&](uint64_t offset, size_t count, unsigned char* out) {
+            if (offset > length || count > length - offset)
+                return false;
+            std::memcpy(out, static_cast<const unsigned char*>(bytes) + offset, count);
+            return true;
+        });
     return headerAllowed(format, [&](FREE_IMAGE_FORMAT f) {
         FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
         return FreeImage_LoadFromMemory(f, memory.get(), FIF_LOAD_NOPIXELS);
     });
+}
+
+void CXPictureLimits::noteRefused(const std::string& path) {
+    const std::string name = CXFileManager::lastPathComponent(path);
+    if (name.empty())
+        return;
+    Refused& list = refused();
+    const std::lock_guard<std::mutex> lock(list.mutex);
+    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+        list.names.push_back(name);
+}
+
+std::vector<std::string> CXPictureLimits::takeRefused() {
+    Refused& list = refused();
+    const std::lock_guard<std::mutex> lock(list.mutex);
+    return std::exchange(list.names, {});
+}
+
+std::string CXPictureLimits::refusalReason() {
+    return CXLocalizedString("A picture may be at most 16384 pixels a side and 268 million pixels in all, in a file "
+                             "of at most 256 MB, in a format whose size can be read before its pixels.");
 }
 
 } // namespace zelkcore

@@ -1,6 +1,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/CXSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -466,10 +468,66 @@ bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, s
     return true;
 }
 
+namespace {
+
+// Each process notes, in the temporary folder, the targets it makes temporary files beside, so
+// that the next start finds what a killed writer left wherever it wrote: "save_targets_<pid>",
+// absolute paths each ended by a NUL.
+constexpr const char kTargetNotesPrefix[] = "save_targets_";
+
+void noteTargetOfTemporary(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> noted;
+    std::error_code error;
+    const std::string target = fs::absolute(path, error).lexically_normal().string();
+    if (error || target.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!noted.insert(target).second)
+        return;
+    const std::string notes = CXFileManager::stringByAppendingPathComponent(
+        CXSettings::getTmpDirectory(), kTargetNotesPrefix + std::to_string(::getpid()));
+    if (noted.size() == 1)
+        CXFileManager::addTmpPath(notes);
+    // Only this user reads where its documents are; a link planted under the name is not followed.
+    const int fd = ::open(notes.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, target.c_str(), target.size() + 1);
+    (void)written;
+    ::close(fd);
+}
+
+} // namespace
+
+void CXFileManager::removeTemporariesOfEndedProcesses() {
+    const std::string& temporary = CXSettings::getTmpDirectory();
+    const size_t prefix = std::strlen(kTargetNotesPrefix);
+    std::error_code error;
+    for (fs::directory_iterator it(temporary, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix, kTargetNotesPrefix) != 0 || name.size() == prefix || name.size() - prefix > 9 ||
+            name.find_first_not_of("0123456789", prefix) != std::string::npos)
+            continue;
+        struct stat status {};
+        if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid() ||
+            isProcessRunning(std::strtol(name.c_str() + prefix, nullptr, 10)))
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        for (std::string target; std::getline(in, target, '\0');)
+            if (!target.empty() && target.front() == '/')
+                removeStaleTemporariesBeside(target);
+        in.close();
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
     if (path.empty() || !createParentDirectoryForPath(path))
         return std::string();
     removeStaleTemporariesBeside(path);
+    noteTargetOfTemporary(path);
     std::string temporary = temporaryPatternBeside(path);
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {

@@ -76,6 +76,9 @@ public:
     // longer running left behind (it was killed, or the machine stopped). Items of running
     // processes, this one among them, are kept.
     static void removeStaleTemporariesBeside(const std::string& path);
+    // The same beside every target that a process no longer running made a temporary file beside
+    // (the targets are noted in the temporary folder as the files are made); run at start.
+    static void removeTemporariesOfEndedProcesses();
     // The process's umask, read without setting it (setting it, even back, would give a file another
     // thread makes meanwhile the wrong mode); 022, the usual one, when the system does not tell.
     static unsigned processUmask();

@@ -1,6 +1,7 @@
 #include "Core/Model/Annotations/CImage.h"
 
 #include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItemImage.h"
@@ -40,6 +41,11 @@ CImage::~CImage() = default;
 
 CObjPointer<CImage> CImage::createImage(CSpatialStructure* parent, const std::string& path, const CXPoint& point,
                                         CViewContext* context) {
+    // A picture beyond the limits is neither copied into the resources nor made a product.
+    if (!CXPictureLimits::isFileAllowed(path)) {
+        CXPictureLimits::noteRefused(path);
+        return CObjPointer<CImage>();
+    }
     const std::string name = CResourceLocator::importResourceFile(path, kImagesResourceType);
     if (name.empty())
         return CObjPointer<CImage>();

@@ -24,7 +24,8 @@ public:
     ~CImage() override;
 
     // Imports the file into the resources and makes a picture (not inserted) at `point`, sized by
-    // the image at the context's scale and zoom; null when the file cannot be imported.
+    // the image at the context's scale and zoom; null when the file cannot be imported or is beyond
+    // the picture limits (then noted as refused).
     static CObjPointer<CImage> createImage(CSpatialStructure* parent, const std::string& path, const CXPoint& point,
                                            CViewContext* context);
 

@@ -1,7 +1,10 @@
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Tests/Support/MemoryBoundChild.h"
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <FreeImage.h>
@@ -12,6 +15,7 @@
 namespace {
 
 using quillotest::TemporaryFolder;
+using zelkcore::CXFreeImage;
 using zelkcore::CXImage;
 using zelkcore::CXNamedImages;
 using zelkcore::CXPixelBuffer;
@@ -61,6 +65,13 @@ TEST(CXImage, decodesIntoPremultipliedArgbTopRowFirst) {
     ASSERT_TRUE(image.initWithContentsOfFile(writeFixture(folder.path(), "b.bmp", FIF_BMP, 24)));
     EXPECT_EQ(image.getNativeImage()->getPixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(image.getNativeImage()->getPixel(1, 1), 0xFF000000u);
+
+    // A GIF, whose size the limits read from its own header, decodes too.
+    CXFreeImage::Bitmap grey(FreeImage_Allocate(3, 2, 8));
+    const std::string gif = (folder.path() / "c.gif").string();
+    ASSERT_TRUE(FreeImage_Save(FIF_GIF, grey.get(), gif.c_str(), 0));
+    ASSERT_TRUE(image.initWithContentsOfFile(gif));
+    EXPECT_EQ(image.getSize(), CXSize(3, 2));
 }
 
 TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
@@ -82,6 +93,47 @@ TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(image.initWithContentsOfFile((folder.path() / "not-made-yet.png").string()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A bound on the side keeps the pixels few and the size in points whole, so the picture draws as
+// large as before; a header claiming more than the limits is refused before any pixel is made.
+TEST(CXImage, aBoundScalesThePixelsDownKeepingTheSizeAndAHugeHeaderIsRefused) {
+    TemporaryFolder folder;
+    // A blue picture 5000 x 20, as PNG (reduced as it is decoded) and as BMP (scaled after).
+    CXFreeImage::Bitmap blue(FreeImage_Allocate(5000, 20, 24));
+    for (unsigned y = 0; y < 20; ++y) {
+        BYTE* row = FreeImage_GetScanLine(blue.get(), int(y));
+        for (unsigned x = 0; x < 5000; ++x, row += 3) {
+            row[FI_RGBA_RED] = row[FI_RGBA_GREEN] = 0;
+            row[FI_RGBA_BLUE] = 255;
+        }
+    }
+    for (const auto& [name, format] : {std::pair{"wide.png", FIF_PNG}, std::pair{"wide.bmp", FIF_BMP}}) {
+        const std::string path = (folder.path() / name).string();
+        ASSERT_TRUE(FreeImage_Save(format, blue.get(), path.c_str(), 0));
+        const struct {
+            uint32_t maxSide;
+            int width, height;
+        } cases[] = {{0, 5000, 20}, {4096, 4096, 16}, {5000, 5000, 20}, {100, 100, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " within " + std::to_string(c.maxSide));
+            CXImage image;
+            ASSERT_TRUE(image.initWithContentsOfFile(path, c.maxSide));
+            EXPECT_EQ(image.getSize(), CXSize(5000, 20));
+            ASSERT_NE(image.getNativeImage(), nullptr);
+            EXPECT_EQ(image.getNativeImage()->getWidth(), c.width);
+            EXPECT_EQ(image.getNativeImage()->getHeight(), c.height);
+            EXPECT_EQ(image.getNativeImage()->getPixel(c.width / 2, 0), 0xFF0000FFu);
+        }
+    }
+
+    const std::string huge = (folder.path() / "huge.png").string();
+    std::ofstream(huge, std::ios::binary) << quillotest::pngClaiming(60000, 60000);
+    const auto outcome = quillotest::runWithinAddedMemory(size_t(200) << 20, [&] {
+        CXImage image;
+        return !image.initWithContentsOfFile(huge) && !image.getNativeImage() && image.getSize() == CXSize::ZERO;
+    });
+    EXPECT_EQ(outcome, quillotest::ChildOutcome::True);
 }
 
 TEST(CXImage, encodesAsPngAndDecodesFromMemory) {

@@ -2,6 +2,7 @@
 // more than they may, files too large, and what is no picture.
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
 
+#include "Tests/Support/PngClaiming.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,41 +14,8 @@
 
 namespace {
 
+using quillotest::pngClaiming;
 using zelkcore::CXPictureLimits;
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void appendBigEndian(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char((value >> shift) & 0xffu));
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-    std::string out;
-    appendBigEndian(out, uint32_t(data.size()));
-    out += type + data;
-    appendBigEndian(out, crc32(type + data));
-    return out;
-}
-
-// A PNG whose header claims the size; its image data is not there, which only a decoder would
-// notice.
-std::string pngClaiming(uint32_t width, uint32_t height) {
-    std::string header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", std::string("\x78\x01", 2)) +
-           chunk("IEND", "");
-}
 
 bool dataAllowed(const std::string& bytes) { return CXPictureLimits::isDataAllowed(bytes.data(), bytes.size()); }
 
@@ -72,6 +40,37 @@ TEST(CXPictureLimits, aHeaderClaimingTooMuchIsRefusedWithoutDecoding) {
     EXPECT_FALSE(dataAllowed("no picture at all"));
     EXPECT_FALSE(dataAllowed(std::string()));
     EXPECT_FALSE(CXPictureLimits::isDataAllowed(nullptr, 10));
+}
+
+// A GIF whose logical screen and first image are both this size, an extension before the image.
+std::string gifClaiming(uint16_t screen, uint16_t image) {
+    auto le = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+    return "GIF89a" + le(screen) + le(screen) + std::string("\0\0\0", 3) +
+           std::string("\x21\xf9\x04\x00\x00\x00\x00\x00", 8) + "\x2c" + le(0) + le(0) + le(image) + le(image) +
+           std::string("\0\x02\x02\x4c\x01\0\x3b", 7);
+}
+
+// GIF sizes are known only with the pixels to the decoder: the limits read them from the file.
+TEST(CXPictureLimits, aGifIsJudgedByItsScreenAndItsFirstImage) {
+    const std::string small = gifClaiming(40, 40);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool allowed;
+    } cases[] = {
+        {"small", small, true},
+        {"huge screen", gifClaiming(60000, 40), false},
+        {"huge first image", gifClaiming(40, 60000), false},
+        {"cut in its extension", small.substr(0, 16), false},
+        {"no image", small.substr(0, 21) + "\x3b", false},
+    };
+    quillotest::TemporaryFolder folder;
+    for (const auto& c : cases) {
+        EXPECT_EQ(dataAllowed(c.bytes), c.allowed) << c.what;
+        const std::string path = (folder.path() / "picture.gif").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(CXPictureLimits::isFileAllowed(path), c.allowed) << c.what;
+    }
 }
 
 TEST(CXPictureLimits, aFileIsJudgedByItsHeaderAndItsSize) {

@@ -19,6 +19,7 @@
 #include "Platform/FbxSdk/FbxSdk.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/PngClaiming.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Views/I2DView.h"
@@ -34,6 +35,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -387,6 +389,41 @@ TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     EXPECT_EQ(collector->getCount("Import From File"), 1) << "the cancelled panel imports nothing and is not counted";
     CSettings::getSingleton()->APSetSendUsageStatistics(false);
     globals->setStatisticsCollector(nullptr);
+}
+
+// The panel is gone once its dialog has closed: the import and its alert run without a panel that
+// would keep listing and typing the files of its folder behind them.
+TEST_F(WindowImport, thePanelIsGoneBeforeARefusedImportIsTold) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    std::ofstream(file("broken.obj")) << "v 0 0 0\nf 1 2 9\n";
+    QPointer<QFileDialog> panel;
+    window->setImportFileChooser([&](QFileDialog& shown, quillo::IImport3DObjectAccessoryController&) {
+        panel = &shown;
+        return file("broken.obj");
+    });
+    std::vector<bool> panelAtAlert;
+    quillo::IAlert::setAnswerer([&](const quillo::IAlertQuestion& question) {
+        m_asked.push_back(question);
+        panelAtAlert.push_back(!panel.isNull());
+        return 0;
+    });
+    EXPECT_FALSE(window->import3DObject());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
+    EXPECT_EQ(panelAtAlert, std::vector<bool>{false});
+}
+
+// A picture beyond the limits chosen in the import panel is named in an alert that says why.
+TEST_F(WindowImport, aPictureBeyondTheLimitsIsToldByName) {
+    IMainWindow* window = openWindow();
+    std::ofstream(file("huge.png"), std::ios::binary) << pngClaiming(60000, 60000);
+    window->setImportFileChooser(
+        [&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return file("huge.png"); });
+    EXPECT_FALSE(window->import3DObject());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_NE(m_asked[0].message.find("huge.png"), std::string::npos) << m_asked[0].message;
+    EXPECT_NE(m_asked[0].informative.find("16384"), std::string::npos) << m_asked[0].informative;
 }
 
 TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {

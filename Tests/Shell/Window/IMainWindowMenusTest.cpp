@@ -19,6 +19,7 @@
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
+#include "Tests/Support/PngClaiming.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 
 #include <QImage>
@@ -563,6 +564,30 @@ TEST_F(MainMenu, insertImageOfAPictureFilePutsAPlanPictureOrA3DImageInOneStep) {
         item("undo")->trigger();
         EXPECT_EQ(undoTitle(), beforeTitle) << "one step";
         EXPECT_EQ(saved(*m_window), before);
+    }
+    m_window->setImageChooser({});
+}
+
+// Insert Image of a picture whose header claims more pixels than may be held inserts nothing, in
+// the plan or as a 3D image, and says which picture and why.
+TEST_F(MainMenu, insertImageOfAPictureBeyondTheLimitsSaysWhyItRefuses) {
+    TemporaryFolder folder;
+    const std::string file = (folder.path() / "huge.png").string();
+    std::ofstream(file, std::ios::binary) << pngClaiming(60000, 60000);
+    IMainWindow::ImageAnswer answer;
+    m_window->setImageChooser([&](const IMainWindow::ImageRequest&) { return answer; });
+    for (const auto& [mode, choice] : {std::pair{IMainWindow::kViewPlan, 2}, std::pair{IMainWindow::kView3D, 1}}) {
+        SCOPED_TRACE(mode);
+        m_window->setMainWindowViewMode(mode, false);
+        QApplication::processEvents();
+        const std::string before = saved(*m_window);
+        m_asked.clear();
+        answer = {true, folder.path().string(), {file}, choice, 1024};
+        EXPECT_FALSE(m_window->insertImage());
+        EXPECT_EQ(saved(*m_window), before);
+        ASSERT_EQ(m_asked.size(), 1u);
+        EXPECT_NE(m_asked[0].message.find("huge.png"), std::string::npos) << m_asked[0].message;
+        EXPECT_NE(m_asked[0].informative.find("16384"), std::string::npos) << m_asked[0].informative;
     }
     m_window->setImageChooser({});
 }

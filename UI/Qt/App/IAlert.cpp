@@ -1,5 +1,6 @@
 #include "UI/Qt/App/IAlert.h"
 
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 
 #include <QAbstractButton>
@@ -55,5 +56,18 @@ int IAlert::run(QWidget* window, const IAlertQuestion& question) {
 void IAlert::setAnswerer(Answerer a) { answerer() = std::move(a); }
 
 bool IAlert::hasAnswerer() { return static_cast<bool>(answerer()); }
+
+void IAlert::tellRefusedPictures(QWidget* window) {
+    const std::vector<std::string> names = zelkcore::CXPictureLimits::takeRefused();
+    if (names.empty())
+        return;
+    IAlertQuestion question;
+    question.message = CXLocalizedString(names.size() == 1 ? "This picture is too large and was left out:"
+                                                            : "These pictures are too large and were left out:");
+    for (const std::string& name : names)
+        question.message += "\n" + name;
+    question.informative = zelkcore::CXPictureLimits::refusalReason();
+    run(window, question);
+}
 
 } // namespace quillo

@@ -30,6 +30,9 @@ public:
     // Answers every later question instead of showing it; an empty function shows them again.
     static void setAnswerer(Answerer answerer);
     static bool hasAnswerer();
+    // Names, in one message, the pictures the core refused since the last call and says why; shows
+    // nothing when there were none.
+    static void tellRefusedPictures(QWidget* window);
 };
 
 } // namespace quillo

@@ -170,7 +170,9 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
         error = CXLocalizedString("The file doesn’t exist.");
     } else if (document->readFromPath(wanted.string(), error)) {
         noteRecentDocument(wanted.string());
-        return adoptAndShow(std::move(document));
+        MyDocument* shown = adoptAndShow(std::move(document));
+        IAlert::tellRefusedPictures(shown->getMainWindowController());
+        return shown;
     }
     if (!error.empty()) {
         const std::string name = fs::path(path).filename().string();
@@ -193,6 +195,7 @@ MyDocument* IAppDelegate::makeDocumentWithContentsOfSweetHome3DFile(const std::s
         const std::string name = fs::path(path).stem().string();
         if (!name.empty())
             document->setDisplayName(name);
+        IAlert::tellRefusedPictures(window);
         return document;
     }
     if (!cancelled) {

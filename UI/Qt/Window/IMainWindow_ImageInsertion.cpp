@@ -2,6 +2,8 @@
 // sprites of the 3D view made from a texture, a picture file or an image in memory.
 #include "UI/Qt/Window/IMainWindow.h"
 
+#include "UI/Qt/App/IAlert.h"
+
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Undo/CUndoManager.h"
@@ -105,7 +107,9 @@ bool IMainWindow::insertImage() {
     if (into3D && settings && chosen.textureSizeLimit != settings->APGetTextureSizeLimit() &&
         chosen.textureSizeLimit > 0)
         settings->APSetTextureSizeLimit(chosen.textureSizeLimit);
-    return pasteImageIntoView(into3D, chosen.files.front());
+    const bool inserted = pasteImageIntoView(into3D, chosen.files.front());
+    IAlert::tellRefusedPictures(this);
+    return inserted;
 }
 
 

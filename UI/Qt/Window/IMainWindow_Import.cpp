@@ -34,6 +34,7 @@
 #include <QFileDialog>
 
 #include <cctype>
+#include <optional>
 
 namespace quillo {
 
@@ -78,31 +79,44 @@ bool IMainWindow::import3DObject() {
     if (!project)
         return false;
     CSettings* settings = CSettings::getSingleton();
-    const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
-    QFileDialog panel(this, localized("Import 3D Object"), QString::fromStdString(folder));
-    panel.setObjectName("ImportPanel");
-    panel.setOption(QFileDialog::DontUseNativeDialog, true);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    panel.setAcceptMode(QFileDialog::AcceptOpen);
-    panel.setLabelText(QFileDialog::Accept, localized("Import"));
-    // A new set of options each time, starting from the stored defaults.
-    auto* options = new IImport3DObjectAccessoryController(&panel);
     const bool plan = is2DViewVisible();
-    options->setImport2DImageModeEnable(plan);
-    options->setImport3DImageModeEnable(true);
-    options->setImportImageModeTag(plan ? 2 : 1);
+    // What the panel was told, taken before it goes: a panel left open behind the import would keep
+    // watching and typing the files of its folder (the temporary folder, say) while the import and
+    // its alerts run.
     std::string path;
-    if (m_importFileChooser)
-        path = m_importFileChooser(panel, *options);
-    else if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
-        path = panel.selectedFiles().front().toStdString();
-    panel.hide();
-    if (path.empty())
-        return false;
+    std::optional<CBaseImporter::ImportSettings> chosenSettings;
+    int textureSizeLimit = 0, imageModeTag = 0;
+    bool modelUnitsProposed = false;
+    std::string ownModelUnits;
+    {
+        const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
+        QFileDialog panel(this, localized("Import 3D Object"), QString::fromStdString(folder));
+        panel.setObjectName("ImportPanel");
+        panel.setOption(QFileDialog::DontUseNativeDialog, true);
+        panel.setFileMode(QFileDialog::ExistingFile);
+        panel.setAcceptMode(QFileDialog::AcceptOpen);
+        panel.setLabelText(QFileDialog::Accept, localized("Import"));
+        // A new set of options each time, starting from the stored defaults.
+        auto* options = new IImport3DObjectAccessoryController(&panel);
+        options->setImport2DImageModeEnable(plan);
+        options->setImport3DImageModeEnable(true);
+        options->setImportImageModeTag(plan ? 2 : 1);
+        if (m_importFileChooser)
+            path = m_importFileChooser(panel, *options);
+        else if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
+            path = panel.selectedFiles().front().toStdString();
+        panel.hide();
+        if (path.empty())
+            return false;
+        chosenSettings = options->importSettings();
+        textureSizeLimit = options->textureSizeLimitTag();
+        imageModeTag = options->importImageModeTag();
+        modelUnitsProposed = options->modelUnitsProposed();
+        ownModelUnits = options->ownModelUnitsStr();
+    }
     // Only a confirmed panel moves the last import folder.
     if (settings)
         settings->APSetLastImportDir(CXFileManager::stringByDeletingLastPathComponent(path));
-    const int textureSizeLimit = options->textureSizeLimitTag();
     const auto storeTextureSizeLimit = [&] {
         if (settings && textureSizeLimit > 0 && textureSizeLimit != settings->APGetTextureSizeLimit())
             settings->APSetTextureSizeLimit(textureSizeLimit);
@@ -143,18 +157,20 @@ bool IMainWindow::import3DObject() {
     }
     if (CBaseImporter::canImportFileWithExtension(extension)) {
         storeTextureSizeLimit();
-        const bool imported = importObjectFromFile(path, point, options->importSettings(), true);
+        const bool imported = importObjectFromFile(path, point, *chosenSettings, true);
         // A unit the panel proposed for this file is no choice of the user's: the next panel
         // starts from the unit this one started from.
-        if (settings && options->modelUnitsProposed())
-            settings->APSetImportModelUnits(options->ownModelUnitsStr());
+        if (settings && modelUnitsProposed)
+            settings->APSetImportModelUnits(ownModelUnits);
         return imported;
     }
     if (CBaseImporter::canImportFileAsImageWithExtension(extension)) {
-        const bool into3D = options->importImageModeTag() == 1 || !plan;
+        const bool into3D = imageModeTag == 1 || !plan;
         if (into3D)
             storeTextureSizeLimit();
-        return pasteImageIntoView(into3D, path);
+        const bool inserted = pasteImageIntoView(into3D, path);
+        IAlert::tellRefusedPictures(this);
+        return inserted;
     }
     return false;
 }
