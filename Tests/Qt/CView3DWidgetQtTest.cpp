@@ -12,6 +12,7 @@
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/View3D/E3DViewDrawingState.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/XKeyPress.h"
 
@@ -127,6 +128,8 @@ TEST_F(View3DWidget, aPaintDrawsTheProjectsSceneWhereTheTerrainStands) {
 }
 
 TEST_F(View3DWidget, aSelectedProductsOutlineIsDrawnAsLines) {
+    // Outlines are editing marks: the view shows them as the main view's drawing state asks.
+    controller->setDrawingState(E3DVDS_MainView);
     CPlanarTerrain* terrain = project->getSite()->getTerrain();
     // Close over the terrain's edge, the outline crosses the view.
     const Ogre::AxisAlignedBox box = terrain->getSceneNode()->_getWorldAABB();

@@ -241,14 +241,20 @@ TEST_F(LampScene, anImportsLightGoesToTheNearestFurnitureInItsOwnSpace) {
     bulb.diffuseColour = Ogre::ColourValue(1.0f, 0.5f, 0.25f, 1.0f);
     CBaseImporter::CommonLightInfo damaged = bulb;
     damaged.luminosity = std::numeric_limits<float>::infinity();
-    extras.lights = {bulb, damaged};
+    CBaseImporter::CommonLightInfo sun = bulb;
+    sun.type = 1;
+    extras.lights = {bulb, damaged, sun};
     project->getCommands(false)->addCameraAndLightLists(lamp.get(), &extras);
 
-    ASSERT_EQ(lamp->getLightsCount(), 1u) << "one light, the damaged one skipped";
+    ASSERT_EQ(lamp->getLightsCount(), 2u) << "the bulb and the sun, the damaged one skipped";
     EXPECT_EQ(far->getLightsCount(), 0u);
     const CLight* added = lamp->getLightAt(0);
     EXPECT_TRUE(added->getPosition().positionEquals(Ogre::Vector3(0, 0, 0.5f), 1e-4f)) << added->getPosition();
     EXPECT_FLOAT_EQ(added->getDiffuseColour().getGreen(), 0.5f);
+    // The bulb glows where it stands; the sun, a direction, draws no glow.
+    EXPECT_EQ(added->getBBSMatName(), CLight::kDefaultFlareMaterial);
+    EXPECT_EQ(lamp->getLightAt(1)->getType(), CLight::ELT_Directional);
+    EXPECT_EQ(lamp->getLightAt(1)->getBBSMatName(), "");
     storey->removeProduct(far.get());
 }
 

@@ -211,7 +211,9 @@ void CCommands::addCameraAndLightLists(CProduct* product, const CBaseImporterExt
             continue;
         light->setType(record.type == 1 ? CLight::ELT_Directional : record.type == 2 ? CLight::ELT_Spot
                                                                                       : CLight::ELT_Point);
-        light->setBBSMatName("fx/LightMaterial");
+        // A glow marks where a light stands; a directional light from a file (a sun) stands
+        // nowhere, and its default glow showed as a plain square out beside the model.
+        light->setBBSMatName(record.type == 1 ? "" : CLight::kDefaultFlareMaterial);
         const Ogre::Quaternion back = CoreMath::rotationOf(ownerToSite).Inverse();
         const Ogre::Vector3 scale = owner->getScale();
         const Ogre::Vector3 offset = at - ownerToSite.getTrans();
