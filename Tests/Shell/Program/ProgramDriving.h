@@ -73,6 +73,18 @@ inline void startProgram(QProcess& process, const TemporaryFolder& home, const s
     ASSERT_TRUE(process.waitForStarted(30000));
 }
 
+// Starts the program without a document, so that the welcome window and the gallery come first,
+// in the environment given and with the options given. Its web views draw without the GPU and
+// their sandbox, which a test's X server and user lack.
+inline void startWithoutDocument(QProcess& process, QProcessEnvironment environment, const QStringList& options) {
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, options);
+    ASSERT_TRUE(process.waitForStarted(30000));
+}
+
 // Finds the program's window by its title, once it has settled on the screen, so that pointer
 // positions from a grab's frames land where they were printed.
 inline void waitForSettledWindow(const char* title, XWindowFrame& window) {

@@ -208,15 +208,10 @@ void openHouseFromGallery(int index, const PlanFrames& frames, const QRect& view
                           const std::string& shotName, const fs::path& resources, bool expectSymbols) {
     TemporaryFolder home;
     QProcessEnvironment environment = programEnvironment(home, true);
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     if (!resources.empty())
         environment.insert("QUILLO_RESOURCES_DIR", QString::fromStdString(resources.string()));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {"--print-dialogs", "--print-frames"});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(startWithoutDocument(process, environment, {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     ASSERT_FALSE(printed.rect("WelcomeWnd/welcomePage", 60000).isEmpty()) << printed.all().toStdString();
     printed.mark();

@@ -29,13 +29,7 @@ size_t coloursIn(const QRect& rect) {
 }
 
 void startFresh(QProcess& process, const TemporaryFolder& home) {
-    QProcessEnvironment environment = programEnvironment(home, true);
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {"--print-dialogs"});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    startWithoutDocument(process, programEnvironment(home, true), {"--print-dialogs"});
 }
 
 void pressKeys(const char* title, const std::vector<std::string>& keys) {

@@ -122,14 +122,9 @@ double fillAlong(const QImage& screen, const PlanFrames& frames, QPoint window, 
 // OK clicked; the plan waits for every wall of the storey it opens on to show its fill.
 void openFromGalleryAndCheckThePlan(const Shipped& shipped, const StoreyContent& shown, const PlanFrames& frames) {
     TemporaryFolder home;
-    QProcessEnvironment environment = programEnvironment(home, true);
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {"--print-dialogs", "--print-frames"});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(
+        startWithoutDocument(process, programEnvironment(home, true), {"--print-dialogs", "--print-frames"}));
     Printed printed(process);
     ASSERT_FALSE(printed.rect("WelcomeWnd/welcomePage", 60000).isEmpty()) << printed.all().toStdString();
     printed.mark();
