@@ -15,13 +15,17 @@
 
 namespace quillotest {
 
+// The bytes of data, or nothing when there is none.
+inline std::string bytesOf(const std::shared_ptr<zelkcore::CXData>& data) {
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
 // The project's zipped document as it would be saved.
 inline std::string documentOf(zelkcore::CProject& project) {
     zelkcore::CObjPointer<zelkcore::CRootSerializer> writer =
         zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
     EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<zelkcore::CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+    return bytesOf(writer->writeDocumentToData());
 }
 
 // The first line where two documents differ, both sides shown, or empty when they are equal.

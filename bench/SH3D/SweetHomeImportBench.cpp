@@ -20,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -113,6 +114,26 @@ void BM_ImportHomePart(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportHomePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// Reads a home of walls alone into a new project once per iteration, then runs `after` on it,
+// both timed; the project's making and ending are not.
+void timeWallHome(benchmark::State& state, Environment& env, const std::string& home,
+                  const std::function<void(CProject*)>& after) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
+            state.SkipWithError("the home was not read");
+        else if (after)
+            after(project.get());
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // A home of only walls, by their number: squares of four walls 3 m wide, 1 m apart, each its own
 // room, the file's order row by row. The import (joints, rooms, automatic floors and ceilings)
 // should grow with the walls, not with their square.
@@ -134,19 +155,7 @@ void BM_ImportManyWalls(benchmark::State& state) {
                 << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
     }
     xml << "</home>";
-    const std::string home = xml.str();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
-        state.ResumeTiming();
-        CSweetHome3DImporter importer("bench.sh3d");
-        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
-            state.SkipWithError("the home was not read");
-        state.PauseTiming();
-        project.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(walls);
+    timeWallHome(state, env, xml.str(), nullptr);
 }
 BENCHMARK(BM_ImportManyWalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -170,15 +179,8 @@ void BM_OpenSeparateWalls(benchmark::State& state) {
             << "' yEnd='" << y + 300 << "' thickness='10'/>";
     }
     xml << "</home>";
-    const std::string home = xml.str();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
-        state.ResumeTiming();
-        CSweetHome3DImporter importer("bench.sh3d");
-        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
-            state.SkipWithError("the home was not read");
-        CView2DPanelHostResourcer view(project.get(), project->getViewContext(ELEVATION_VIEW));
+    timeWallHome(state, env, xml.str(), [](CProject* project) {
+        CView2DPanelHostResourcer view(project, project->getViewContext(ELEVATION_VIEW));
         CProduct* host = nullptr;
         for (const CObjPointer<CProduct>& product : project->getCurrentBuildingStorey()->getProducts())
             if (!host && product && product->isKindOf(ECI_Wall))
@@ -190,11 +192,7 @@ void BM_OpenSeparateWalls(benchmark::State& state) {
         project->forceUpdateAllViewBoxes({&view});
         view.updatePassiveDrawingContoursList();
         benchmark::DoNotOptimize(view.getPassiveDrawingContoursList().size());
-        state.PauseTiming();
-        project.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(walls);
+    });
 }
 BENCHMARK(BM_OpenSeparateWalls)
     ->Arg(1000)

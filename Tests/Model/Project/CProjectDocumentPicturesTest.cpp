@@ -18,6 +18,7 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/MemoryBoundChild.h"
 #include "Tests/Support/PngClaiming.h"
+#include "Tests/Support/SavedDocuments.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreMeshManager.h>
@@ -35,17 +36,6 @@ namespace {
 using namespace zelkcore;
 
 using DocumentPictures = EngineSuite;
-
-std::string textOf(const std::shared_ptr<CXData>& data) {
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
-
-// The project's document as text.
-std::string xmlOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    return textOf(writer->writeDocumentToData());
-}
 
 // The file's bytes imported into the picture resources; the name they are found under.
 std::string importedPicture(const TemporaryFolder& folder, const std::string& name, const std::string& bytes) {
@@ -70,7 +60,7 @@ TEST_F(DocumentPictures, aPictureClaimingTooManyPixelsIsLeftOutAndNamedOnceAndTh
     TemporaryFolder folder;
     CXImage pixels;
     pixels.attachNativeImage(CXPixelBuffer::create(8, 8));
-    const std::string small = importedPicture(folder, "small.png", textOf(pixels.PNGRepresentation()));
+    const std::string small = importedPicture(folder, "small.png", bytesOf(pixels.PNGRepresentation()));
     const std::string huge = importedPicture(folder, "huge.png", pngClaiming(60000, 60000));
     ASSERT_FALSE(small.empty());
     ASSERT_FALSE(huge.empty());
@@ -95,7 +85,7 @@ TEST_F(DocumentPictures, aPictureClaimingTooManyPixelsIsLeftOutAndNamedOnceAndTh
             product->getRepresentations().getFirstRepresentation(PLAN_VIEW)->getItems().front()->setName(name);
             storey->addProduct(product.get());
         }
-        const std::string text = xmlOf(*project);
+        const std::string text = documentOf(*project);
         ASSERT_NE(text.find(huge), std::string::npos);
         CXPictureLimits::takeRefused();
         const ChildOutcome outcome = runWithinAddedMemory(size_t(500) << 20, [&] {
