@@ -88,6 +88,34 @@ Ogre::ColourValue clampedColour(const tinyobj::real_t* rgb) {
 
 bool finitePoint(const Ogre::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// A raw OBJ index: positive from the start, negative back from the end of what was read so far,
+// 0 for none. -1 when it names nothing that exists yet.
+int resolvedIndex(int raw, size_t count) {
+    if (raw > 0)
+        return size_t(raw) <= count ? raw - 1 : -1;
+    if (raw < 0 && size_t(-int64_t(raw)) <= count)
+        return int(int64_t(count) + raw);
+    return -1;
+}
+
+// The point of a resolved position index among positions read as x, y, z runs.
+Ogre::Vector3 pointAt(const std::vector<float>& positions, int index) {
+    return {positions[3 * size_t(index)], positions[3 * size_t(index) + 1], positions[3 * size_t(index) + 2]};
+}
+
+// Whether a face (or line element) is kept: of 2 to kMostFaceCorners corners, each at a finite
+// point read before it. The import and the panel's measure drop the same faces.
+bool keepsFace(const tinyobj::index_t* indices, int count, const std::vector<float>& positions) {
+    if (count < 2 || size_t(count) > CWavefrontObjImporter::kMostFaceCorners)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int v = resolvedIndex(indices[i].vertex_index, positions.size() / 3);
+        if (v < 0 || !finitePoint(pointAt(positions, v)))
+            return false;
+    }
+    return true;
+}
+
 struct CornerHash {
     size_t operator()(const std::array<int, 3>& c) const {
         uint64_t h = uint32_t(c[0]);
@@ -202,9 +230,7 @@ struct CWavefrontObjImporter::Parsed {
         shapes.back().name = name;
     }
 
-    Ogre::Vector3 position(int index) const {
-        return {positions[3 * size_t(index)], positions[3 * size_t(index) + 1], positions[3 * size_t(index) + 2]};
-    }
+    Ogre::Vector3 position(int index) const { return pointAt(positions, index); }
     Ogre::Vector3 normal(int index) const {
         if (index < 0 || 3 * size_t(index) + 2 >= normals.size())
             return Ogre::Vector3::ZERO;
@@ -220,20 +246,6 @@ struct CWavefrontObjImporter::Parsed {
 struct CWavefrontObjImporter::SubmeshBuild {
     submeshInfo info;
 };
-
-namespace {
-
-// A raw OBJ index: positive from the start, negative back from the end of what was read so far,
-// 0 for none. -1 when it names nothing that exists yet.
-int resolvedIndex(int raw, size_t count) {
-    if (raw > 0)
-        return size_t(raw) <= count ? raw - 1 : -1;
-    if (raw < 0 && size_t(-int64_t(raw)) <= count)
-        return int(int64_t(count) + raw);
-    return -1;
-}
-
-} // namespace
 
 CWavefrontObjImporter::CWavefrontObjImporter(std::string path, bool importBackFaces, int64_t splitToInstances,
                                              bool mergeSubmeshes, int upAxis, std::string modelUnits)
@@ -270,25 +282,34 @@ Ogre::Vector3 CWavefrontObjImporter::vertexBoxSize(const std::string& path) {
     if (size > text.size())
         text.resize(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
     std::istringstream stream(text);
-    // Only the positions are taken: no material library is opened and no face is kept.
-    Ogre::AxisAlignedBox box;
+    // The box is of what the import lands: the corners of the faces and line elements it keeps, not
+    // vertices no face uses nor point elements. No material library is opened and no face is kept.
+    struct Measure {
+        std::vector<float> positions;
+        Ogre::AxisAlignedBox box;
+    } measure;
     tinyobj::callback_t callback;
     callback.vertex_cb = [](void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
-        const Ogre::Vector3 point(x, y, z);
-        if (finitePoint(point))
-            static_cast<Ogre::AxisAlignedBox*>(user)->merge(point);
+        static_cast<Measure*>(user)->positions.insert(static_cast<Measure*>(user)->positions.end(), {x, y, z});
+    };
+    callback.index_cb = [](void* user, tinyobj::index_t* indices, int count) {
+        auto& m = *static_cast<Measure*>(user);
+        if (!keepsFace(indices, count, m.positions))
+            return;
+        for (int i = 0; i < count; ++i)
+            m.box.merge(pointAt(m.positions, resolvedIndex(indices[i].vertex_index, m.positions.size() / 3)));
     };
     std::string warn, err;
     LineElementFilter filter(stream);
     std::istream filtered(&filter);
     try {
-        tinyobj::LoadObjWithCallback(filtered, callback, &box, nullptr, &warn, &err);
+        tinyobj::LoadObjWithCallback(filtered, callback, &measure, nullptr, &warn, &err);
     } catch (const std::exception&) {
         return Ogre::Vector3::ZERO;
     }
-    if (!box.isFinite())
+    if (!measure.box.isFinite())
         return Ogre::Vector3::ZERO;
-    const Ogre::Vector3 extent = box.getSize();
+    const Ogre::Vector3 extent = measure.box.getSize();
     return finitePoint(extent) ? extent : Ogre::Vector3::ZERO;
 }
 
@@ -381,23 +402,15 @@ bool CWavefrontObjImporter::loadFile() {
         auto& p = *static_cast<Parsed*>(user);
         const bool line = p.nextFaceIsLine;
         p.nextFaceIsLine = false;
-        if (count < 2 || size_t(count) > kMostFaceCorners) {
+        if (!keepsFace(indices, count, p.positions)) {
             ++p.droppedFaces;
             return;
         }
-        const size_t positions = p.positions.size() / 3;
         const auto first = uint32_t(p.corners.size());
-        for (int i = 0; i < count; ++i) {
-            const int v = resolvedIndex(indices[i].vertex_index, positions);
-            // A corner without a position, or at one that is no finite point, drops the face.
-            if (v < 0 || !finitePoint(p.position(v))) {
-                p.corners.resize(first);
-                ++p.droppedFaces;
-                return;
-            }
-            p.corners.push_back({v, resolvedIndex(indices[i].normal_index, p.normals.size() / 3),
+        for (int i = 0; i < count; ++i)
+            p.corners.push_back({resolvedIndex(indices[i].vertex_index, p.positions.size() / 3),
+                                 resolvedIndex(indices[i].normal_index, p.normals.size() / 3),
                                  resolvedIndex(indices[i].texcoord_index, p.texcoords.size() / 2)});
-        }
         p.shapes.back().faces.push_back({p.material, first, uint32_t(count), line});
     };
     callback.usemtl_cb = [](void* user, const char* name, int material) {

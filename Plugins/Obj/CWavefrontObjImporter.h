@@ -61,10 +61,10 @@ public:
     // The uniform scale of a model unit text such as "1 mm", "mm" or "2.54 cm": its length in
     // metres; 1 for an empty text or one that is no length.
     static float unitScale(const std::string& modelUnits);
-    // The size of the box around the file's vertices, in the file's own units: what the model
-    // measures before any unit is given to it. Only the whole lines of the first
-    // kLargestMeasuredPart bytes are read. Zero for a file that is missing, over the size limit
-    // or without a finite vertex there.
+    // The size of the box the import lands, in the file's own units: around the corners of the
+    // faces and line elements it keeps (a vertex no face uses is left out), before any unit is
+    // given to the model. Only the whole lines of the first kLargestMeasuredPart bytes are read.
+    // Zero for a file that is missing, over the size limit or without a kept face there.
     static Ogre::Vector3 vertexBoxSize(const std::string& path);
     static constexpr uint64_t kLargestMeasuredPart = 16ull * 1024 * 1024;
 

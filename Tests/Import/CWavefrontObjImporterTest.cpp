@@ -480,15 +480,21 @@ TEST_F(WavefrontObjImport, upAxisAndUnitsPlaceTheMesh) {
     }
 }
 
-// What the import panel measures to propose a unit: the box of the finite vertices in file units.
-TEST(WavefrontObjMeasure, theVertexBoxIsOfTheFiniteVerticesInFileUnits) {
+// What the import panel measures to propose a unit and show the size the model arrives at: the box
+// the import lands, in file units.
+TEST(WavefrontObjMeasure, theVertexBoxIsOfWhatTheImportLandsInFileUnits) {
     TemporaryFolder folder;
     const struct {
         const char* text;
         Ogre::Vector3 size;
     } cases[] = {
         {"v -100 0 5\nv 100 50 -20\nf 1 2 1\n", {200, 50, 25}},
-        {"v 0 0 0\nv nan 1 1\nv 2 inf 0\nv 3 4 5\n", {3, 4, 5}},
+        // A face with a corner at no finite point is dropped whole.
+        {"v 0 0 0\nv 1e999 1 1\nv 2 7 0\nv 3 4 5\nf 1 4 1\nf 3 2 1\n", {3, 4, 5}},
+        // Stray vertices no face uses, a point element, and a face at a vertex not yet read do not
+        // land; a line element does.
+        {"v 0 0 0\nv 1 2 3\nv 900 900 900\nf 1 2 1\np 3\nf 1 2 4\nv 7 0 0\nl 1 4\n", {7, 2, 3}},
+        {"v 0 0 0\nv 500 500 500\nf -2 -2 -2\n", {0, 0, 0}},
         {"v 1 1 1\n", {0, 0, 0}},
         {"f 1 2 3\nvn 0 0 1\n", {0, 0, 0}},
         {"", {0, 0, 0}},
@@ -498,17 +504,17 @@ TEST(WavefrontObjMeasure, theVertexBoxIsOfTheFiniteVerticesInFileUnits) {
         write(folder.path() / "model.obj", c.text);
         EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "model.obj").string()), c.size);
     }
-    // Of a larger file, the whole lines of its first part: a vertex cut at the part's end is not
-    // read short, and vertices past it are not read.
+    // Of a larger file, the whole lines of its first part: a face cut at the part's end is not read
+    // short (as a line element to the far vertex), and faces past it are not read.
     {
-        std::string large = "v 0 0 0\nv 1 1 1\n";
+        std::string large = "v 0 0 0\nv 1 1 1\nv 500 500 500\nf 1 2 1\n";
         const size_t cut = size_t(CWavefrontObjImporter::kLargestMeasuredPart) - 5;
         const std::string comment = "# " + std::string(78, 'x') + "\n";
         while (large.size() + 2 * comment.size() < cut)
             large += comment;
         large += "#" + std::string(cut - large.size() - 2, 'x') + "\n";
-        // "v 500" ends the first part.
-        large += "v 500 500 500\nv 900 900 900\n";
+        // "f 3 1" ends the first part.
+        large += "f 3 1 2\n";
         write(folder.path() / "large.obj", large);
         EXPECT_EQ(CWavefrontObjImporter::vertexBoxSize((folder.path() / "large.obj").string()), Ogre::Vector3(1, 1, 1));
     }

@@ -14,6 +14,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/View3D/CLight.h"
 #include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +49,81 @@ void writeBox(const std::filesystem::path& path, float unit) {
     out << "o box\nv 0 0 0\nv " << x << " 0 0\nv " << x << " 0 " << z << "\nv 0 0 " << z << "\nv 0 " << y
         << " 0\nv " << x << ' ' << y << " 0\nv " << x << ' ' << y << ' ' << z << "\nv 0 " << y << ' ' << z << "\n"
         << "f 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n";
+}
+
+// A red box of 1 m beside a directional light (a sun) 1.5 m off its side, as a COLLADA file: z up,
+// in metres, without normals.
+void writeBoxBesideSun(const std::filesystem::path& path) {
+    std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Z_UP</up_axis></asset>
+  <library_lights>
+    <light id="sun"><technique_common><directional><color>1 1 1</color></directional></technique_common></light>
+  </library_lights>
+  <library_effects>
+    <effect id="red-effect"><profile_COMMON><technique sid="common"><lambert>
+      <diffuse><color>0.8 0.1 0.1 1</color></diffuse>
+    </lambert></technique></profile_COMMON></effect>
+  </library_effects>
+  <library_materials><material id="red"><instance_effect url="#red-effect"/></material></library_materials>
+  <library_geometries>
+    <geometry id="box"><mesh>
+      <source id="box-positions">
+        <float_array id="box-positions-array" count="24">0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 1 1 1 0 1 1</float_array>
+        <technique_common><accessor source="#box-positions-array" count="8" stride="3">
+          <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+        </accessor></technique_common>
+      </source>
+      <vertices id="box-vertices"><input semantic="POSITION" source="#box-positions"/></vertices>
+      <triangles material="red" count="12">
+        <input semantic="VERTEX" source="#box-vertices" offset="0"/>
+        <p>0 2 1 0 3 2 4 5 6 4 6 7 0 1 5 0 5 4 1 2 6 1 6 5 2 3 7 2 7 6 3 0 4 3 4 7</p>
+      </triangles>
+    </mesh></geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene">
+      <node id="box-node"><instance_geometry url="#box"><bind_material><technique_common>
+        <instance_material symbol="red" target="#red"/>
+      </technique_common></bind_material></instance_geometry></node>
+      <node id="sun-node"><translate>2.5 0.5 0.5</translate><instance_light url="#sun"/></node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+// The pixels of `frame` on the screen that are white, as a plain glow is; the sky's haze is greyer.
+int whitePixels(const QImage& screen, const QRect& frame) {
+    int count = 0;
+    for (int y = std::max(frame.top(), 0); y <= std::min(frame.bottom(), screen.height() - 1); ++y)
+        for (int x = std::max(frame.left(), 0); x <= std::min(frame.right(), screen.width() - 1); ++x) {
+            const QRgb c = screen.pixel(x, y);
+            count += qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
+        }
+    return count;
+}
+
+// The lights of the saved document's furniture, inside groups too, by kind.
+std::vector<CLight::ELightType> savedLights(const std::string& path) {
+    std::vector<CLight::ELightType> kinds;
+    CProject project(nullptr);
+    if (!readSavedDocument(path, project))
+        return kinds;
+    std::vector<const CSpatialStructure*> structures = {project.getCurrentBuildingStorey()};
+    while (!structures.empty()) {
+        const CSpatialStructure* structure = structures.back();
+        structures.pop_back();
+        for (const auto& product : structure->getProducts()) {
+            if (const auto* group = dynamic_cast<const CSpatialStructure*>(product.get()))
+                structures.push_back(group);
+            if (const auto* furniture = dynamic_cast<const CFurniture*>(product.get()))
+                for (size_t i = 0; i < furniture->getLightsCount(); ++i)
+                    kinds.push_back(furniture->getLightAt(i)->getType());
+        }
+    }
+    return kinds;
 }
 
 // What the saved document holds of its furniture. Its model's mesh stays in the program's home,
@@ -146,6 +223,16 @@ protected:
     // the format was picked or, at the latest, once the name ends in ".obj"; the panel is printed
     // again as they show.
     std::string nameModel(Printed& printed, const std::string& model) {
+        typeModelPath(model);
+        QStringList field;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !(field = printed.latest("ImportPanel/ImportModelUnitsText")).isEmpty(); }, 20000));
+        const QString text = field.mid(4).join(' ');
+        return text.startsWith("text=") ? text.mid(5).toStdString() : "no units field: " + printed.all().toStdString();
+    }
+
+    // Types the model's path into the panel's name field over what it held, key by key.
+    void typeModelPath(const std::string& model) {
         EXPECT_TRUE(clickXPointer(m_name.center().x(), m_name.center().y()));
         QTest::qWait(300);
         EXPECT_TRUE(playInWindow(kPanel, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
@@ -154,11 +241,6 @@ protected:
         for (const char c : (m_models / model).string())
             keys.push_back(c == '/' ? "slash" : c == '.' ? "period" : std::string(1, c));
         pressKeysInWindow(keys, kPanel);
-        QStringList field;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !(field = printed.latest("ImportPanel/ImportModelUnitsText")).isEmpty(); }, 20000));
-        const QString text = field.mid(4).join(' ');
-        return text.startsWith("text=") ? text.mid(5).toStdString() : "no units field: " + printed.all().toStdString();
     }
 
     // Return in the name field imports; OK in the type dialog puts the model into the plan. The
@@ -283,6 +365,44 @@ TEST_F(QuilloImportSize, anImportedModelShowsInTheThreeDViewWithoutAnotherComman
             keepScreenshot(screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height)),
                            "imported-model-in-sight");
     }
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+// A COLLADA model with a directional light imported through the panel: the box shows on the 3D
+// view as X shows it and keeps the light, and no glow of the light stands beside it as a white
+// square, as the light's default glow once did (directional-light-import.png).
+TEST_F(QuilloImportSize, aDirectionalLightFromAFileDrawsNoGlowBesideTheModel) {
+    ASSERT_GT(m_view3D.width(), 200);
+    writeBoxBesideSun(m_models / "sun.dae");
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, m_home, m_path, {"--print-dialogs", "--print-frames"}));
+    Printed printed(process);
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, m_window));
+    const QRect onScreen = m_view3D.translated(m_window.x, m_window.y);
+    QString error;
+    const int whiteBefore = whitePixels(screenAsXwdReadsIt(&error), onScreen);
+
+    ASSERT_TRUE(openPanel(printed));
+    typeModelPath("sun.dae");
+    // A COLLADA scene is placed as it comes, without the type dialog.
+    const int drawn = printed.framesDrawn("3d");
+    pressKeysInWindow({"Return"}, kPanel);
+    std::vector<ReddishPiece> pieces;
+    int red = 0;
+    QImage shown;
+    printed.waitForDrawnFrameWhere("3d", drawn, [&] {
+        shown = screenAsXwdReadsIt(&error);
+        pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen, 20);
+        red = 0;
+        for (const ReddishPiece& piece : pieces)
+            red += piece.pixels;
+        return red > 2000;
+    });
+    ASSERT_GT(red, 2000) << "the red box on the 3D view: " << describe(pieces) << error.toStdString();
+    keepScreenshot(screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height)), "directional-light-import");
+    EXPECT_LE(whitePixels(shown, onScreen), whiteBefore + 50) << "a white square; white before: " << whiteBefore;
+    saveInWindow(kTitle, m_path);
+    EXPECT_EQ(savedLights(m_path), std::vector<CLight::ELightType>{CLight::ELT_Directional});
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 
