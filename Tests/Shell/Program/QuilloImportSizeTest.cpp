@@ -323,10 +323,12 @@ TEST_F(QuilloImportSize, anImportedModelShowsInTheThreeDViewWithoutAnotherComman
     {
         CProject project(nullptr);
         showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
-        // Standing at the plan's middle, looking level to the south-west.
+        // Standing at the plan's middle, looking to the south-west up into the sky: no floor in
+        // sight, wherever on it a model lands.
         if (CViewContext* context = project.getViewContext(MODEL_VIEW))
             context->setCameraPositionAndOrientation(Ogre::Vector3(0.0f, 0.0f, 1.65f),
-                                                     Ogre::Quaternion(Ogre::Degree(225), Ogre::Vector3::UNIT_Z));
+                                                     Ogre::Quaternion(Ogre::Degree(225), Ogre::Vector3::UNIT_Z) *
+                                                         Ogre::Quaternion(Ogre::Degree(-45), Ogre::Vector3::UNIT_Y));
         ASSERT_FALSE(writeZippedDocument(project, m_path).empty());
     }
     writeBox(m_models / "red.obj", 1.0f);

@@ -815,7 +815,8 @@ namespace quillotest {
 namespace {
 
 // Models chosen in the panel come into the 3D view's sight, the plan alone shown or beside the 3D
-// view, and a second one at the same plan point lands beside the first instead of inside it.
+// view, and a second one at the same plan point lands beside the first instead of inside it (a
+// model of parts, which comes in as a group).
 TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
     quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
@@ -856,6 +857,44 @@ TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
         ASSERT_TRUE(camera);
         EXPECT_TRUE(camera->isVisible(Ogre::Sphere(landed.getCenter(), 0.01f))) << "out of the 3D view's sight";
     }
+
+    // A model of two parts, split into a group that comes in without the dialog, twice at the
+    // same plan point: the second lands beside the first.
+    {
+        std::ofstream pair(file("pair.obj"));
+        // Corner c of a unit cube at the bits of c (x, y, z); the second cube a metre past the first.
+        const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        for (int part = 0; part < 2; ++part) {
+            pair << "o part" << part << "\n";
+            for (int c = 0; c < 8; ++c)
+                pair << "v " << (c & 1) + 2 * part << ' ' << (c >> 1 & 1) << ' ' << (c >> 2 & 1) << "\n";
+            for (const auto& face : faces)
+                pair << "f " << face[0] + 8 * part + 1 << ' ' << face[1] + 8 * part + 1 << ' ' << face[2] + 8 * part + 1
+                     << ' ' << face[3] + 8 * part + 1 << "\n";
+        }
+    }
+    CSettings& settings = *CSettings::getSingleton();
+    const int split = settings.APGetSplitToInstances();
+    settings.APSetSplitToInstances(2);
+    window->setImportFileChooser(
+        [&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return file("pair.obj"); });
+    std::vector<const zelkcore::CProduct*> groups;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(window->import3DObject());
+        QApplication::processEvents();
+        const zelkcore::CProduct* newest = nullptr;
+        for (const auto& product : structure->getProducts())
+            if (product && product->isKindOf(zelkcore::ECI_Group) &&
+                std::find(groups.begin(), groups.end(), product.get()) == groups.end())
+                newest = product.get();
+        ASSERT_TRUE(newest);
+        const Ogre::AxisAlignedBox landed = newest->getGlobalAABB(1);
+        for (const zelkcore::CProduct* earlier : groups)
+            EXPECT_FALSE(earlier->getGlobalAABB(1).intersects(landed)) << "inside the earlier group";
+        groups.push_back(newest);
+    }
+    settings.APSetSplitToInstances(split);
 }
 
 } // namespace
