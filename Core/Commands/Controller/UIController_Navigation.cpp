@@ -3,6 +3,7 @@
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Keys/EPropertyKey.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Library/CLibraryDataSource.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
@@ -212,13 +213,21 @@ void UIController::adjustCameraElevation() {
 void UIController::moveJustImportedObjectToVisibleArea(const CObjPointer<CProduct>& product) {
     if (!product || !m_pProject || isReadOnly())
         return;
-    // The object's placement sits at the model origin, as it does right after an import.
+    // The object's footprint is centred on the target, beside the models already there rather
+    // than inside them: it moves by what parts its centre from there, wherever an import or the
+    // type dialog left its placement.
     const auto placeAt = [&](const Ogre::Vector3& target) {
         const Ogre::AxisAlignedBox box = product->getGlobalAABB(0);
         if (!box.isFinite())
             return;
-        const Ogre::Vector3 centre = box.getCenter();
-        product->moveTo(Ogre::Vector3(target.x - centre.x, target.y - centre.y,
+        Ogre::Vector3 place = target;
+        const CSpatialStructure* structure = product->getParent();
+        if (!structure)
+            structure = m_pProject->getCurrentSpatialStructurePtr(PLAN_VIEW);
+        if (structure)
+            place = CBaseImporter::freePlaceFor(*structure, *product, target);
+        const Ogre::Vector3 centre = box.getCenter(), location = product->getLocation();
+        product->moveTo(Ogre::Vector3(location.x + place.x - centre.x, location.y + place.y - centre.y,
                                       product->getElevation() - box.getMinimum().z),
                         false);
     };

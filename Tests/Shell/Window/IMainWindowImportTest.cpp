@@ -825,7 +825,8 @@ TEST_F(WindowImport, importedModelsLandApartAndInTheThreeDViewsSight) {
     const std::string box = boxObj(file("box.obj"), 1.0f);
     window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return box; });
     std::vector<Ogre::AxisAlignedBox> boxes;
-    for (const int mode : {2, 3}) {
+    // The last two in the 3D view under one camera: the second lands beside the first there too.
+    for (const int mode : {2, 3, 3}) {
         SCOPED_TRACE(mode);
         window->setMainWindowViewMode(mode, false);
         QApplication::processEvents();
