@@ -184,12 +184,14 @@ TEST_F(ProgressSheet, aSecondBeginKeepsTheSheetAndStartsAfresh) {
     EXPECT_EQ(m_sheet->sheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->titleField()->text().toStdString(), "Exporting...");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Exporting...");
     EXPECT_TRUE(sheet->isIndeterminate());
     EXPECT_EQ(remaining(), "");
     EXPECT_EQ(m_sheet->data().progress, -1.0f);
     EXPECT_FALSE(m_sheet->data().bRemainingTimeDynamic);
     m_sheet->setTitle("Phase two");
     EXPECT_EQ(sheet->titleField()->text().toStdString(), "Phase two");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Phase two") << "the window's title follows its text";
     m_sheet->endModalProgressSheet();
 }
 

@@ -42,13 +42,12 @@ void IProgressSheetController::beginModalProgressSheetForWindow(QWidget* window,
             QObject::connect(m_sheet->cancelButton(), &QPushButton::clicked, m_sheet, [this] { cancelClicked(); });
         }
     }
-    m_sheet->titleField()->setText(QString::fromStdString(title));
+    setTitle(title);
     m_sheet->setFraction(-1.0f);
     m_sheet->subtitleField()->setText(QString());
     if (!m_session) {
         m_parentSheetWnd = window;
         m_sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-        m_sheet->setWindowTitle(QString::fromStdString(title));
         m_sheet->open();
         m_session = true;
     }
@@ -86,8 +85,11 @@ bool IProgressSheetController::shouldCancelWhileSetProgress(float progress) {
 }
 
 void IProgressSheetController::setTitle(const std::string& title) {
-    if (m_sheet)
+    // The window's title says what its text says, also in a later phase of the same work.
+    if (m_sheet) {
         m_sheet->titleField()->setText(QString::fromStdString(title));
+        m_sheet->setWindowTitle(QString::fromStdString(title));
+    }
 }
 
 void IProgressSheetController::cancelClicked() {

@@ -383,14 +383,22 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
     CSweetHome3DImporter importer(path);
     if (sheet)
         importer.setUpdateProps(updateProgressController, sheet);
+    // The reading and the build of the 3D view are one step: a cancel during the build reverts
+    // what was read, as a cancel of the reading does, and leaves the window as it was.
+    CCommands* commands = project->getCommands(true);
+    commands->beginUndoGrouping();
     bool imported = importer.doImportToEmptyProject(project);
     // The 3D view of a big home takes long to build: it is built while the sheet shows, so that
     // the window answers and Cancel still gives the home up.
     if (imported && sheet && sheet->isSheetUp() && !sheet->wasCancelled()) {
         sheet->setTitle(CXLocalizedString("Building the 3D view..."));
+        // The rooms, which the step's close would bring up to date, shape the floors and
+        // ceilings built now.
+        commands->updateAllRoomDatabasesIfRequired();
         CXProgressCallbackQt progress(sheet);
         imported = project->updateInvalid3DRepresentations(&progress);
     }
+    commands->endUndoGrouping(imported);
     if (sheet) {
         if (sheet->isSheetUp())
             sheet->endModalProgressSheet();
