@@ -105,6 +105,22 @@ int whitePixels(const QImage& screen, const QRect& frame) {
     return count;
 }
 
+// Waits for a 3D frame after `drawn` whose pixels on the screen, as X shows them, hold more than
+// 2,000 red ones inside `onScreen`; the red pixels of the last look, the screen and its pieces.
+int waitForRedBox(Printed& printed, int drawn, const QRect& onScreen, QImage& shown,
+                  std::vector<ReddishPiece>& pieces, QString& error) {
+    int red = 0;
+    printed.waitForDrawnFrameWhere("3d", drawn, [&] {
+        shown = screenAsXwdReadsIt(&error);
+        pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen, 20);
+        red = 0;
+        for (const ReddishPiece& piece : pieces)
+            red += piece.pixels;
+        return red > 2000;
+    });
+    return red;
+}
+
 // The lights of the saved document's furniture, inside groups too, by kind.
 std::vector<CLight::ELightType> savedLights(const std::string& path) {
     std::vector<CLight::ELightType> kinds;
@@ -353,15 +369,8 @@ TEST_F(QuilloImportSize, anImportedModelShowsInTheThreeDViewWithoutAnotherComman
         importAndPlace(printed);
         ASSERT_EQ(saveAndRead(m_path).count, models);
         std::vector<ReddishPiece> pieces;
-        int pixels = 0;
-        printed.waitForDrawnFrameWhere("3d", drawn, [&] {
-            const QImage shown = screenAsXwdReadsIt(&error);
-            pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen, 20);
-            pixels = 0;
-            for (const ReddishPiece& piece : pieces)
-                pixels += piece.pixels;
-            return pixels > 2000;
-        });
+        QImage shown;
+        const int pixels = waitForRedBox(printed, drawn, onScreen, shown, pieces, error);
         EXPECT_GT(pixels, 2000) << "the red box on the 3D view: " << describe(pieces) << error.toStdString();
         if (models == 1)
             keepScreenshot(screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height)),
@@ -390,16 +399,8 @@ TEST_F(QuilloImportSize, aDirectionalLightFromAFileDrawsNoGlowBesideTheModel) {
     const int drawn = printed.framesDrawn("3d");
     pressKeysInWindow({"Return"}, kPanel);
     std::vector<ReddishPiece> pieces;
-    int red = 0;
     QImage shown;
-    printed.waitForDrawnFrameWhere("3d", drawn, [&] {
-        shown = screenAsXwdReadsIt(&error);
-        pieces = shown.isNull() ? std::vector<ReddishPiece>() : reddishPieces(shown, onScreen, 20);
-        red = 0;
-        for (const ReddishPiece& piece : pieces)
-            red += piece.pixels;
-        return red > 2000;
-    });
+    const int red = waitForRedBox(printed, drawn, onScreen, shown, pieces, error);
     ASSERT_GT(red, 2000) << "the red box on the 3D view: " << describe(pieces) << error.toStdString();
     keepScreenshot(screenIn(QRect(m_window.x, m_window.y, m_window.width, m_window.height)), "directional-light-import");
     EXPECT_LE(whitePixels(shown, onScreen), whiteBefore + 50) << "a white square; white before: " << whiteBefore;
