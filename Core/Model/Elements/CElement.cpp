@@ -81,9 +81,9 @@ void CElement::deleteRootEvent(CRoot* root) {
         getRepresentations().freeReloadableResources();
         return;
     }
-    if (auto* product = dynamic_cast<CProduct*>(root)) {
-        std::erase_if(m_gluedProducts, [&](const CObjPointer<CProduct>& p) { return p.get() == product; });
-    }
+    // Told of every product of its storey that goes: compared as roots, without a cast per call.
+    std::erase_if(m_gluedProducts,
+                  [root](const CObjPointer<CProduct>& p) { return static_cast<CRoot*>(p.get()) == root; });
 }
 
 void CElement::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {

@@ -53,17 +53,23 @@ void CSpatialStructure::reconnectBoundMeasurements(const CObjPointer<CProduct>& 
     if (!product)
         return;
     // The product is still listed while it is being removed; a dimension must not bind to it again.
+    // The list is made once a dimension bound to it is found: removing many products of a big
+    // storey one by one, as giving up a read home does, would copy it for each of them.
     Products candidates;
-    candidates.reserve(m_products.size());
-    for (const auto& candidate : m_products)
-        if (candidate && candidate != product)
-            candidates.push_back(candidate);
+    bool listed = false;
     for (const auto& measurement : measurementsOf(m_auxiliaryProducts)) {
         CMeasurementLimit *first = nullptr, *second = nullptr;
         if (!firstTwoEnds(*measurement, first, second))
             continue;
         if (!isBoundTo(first, *product) && !isBoundTo(second, *product))
             continue;
+        if (!listed) {
+            candidates.reserve(m_products.size());
+            for (const auto& candidate : m_products)
+                if (candidate && candidate != product)
+                    candidates.push_back(candidate);
+            listed = true;
+        }
         const Ogre::Vector3 points[2] = {first->getProjectedGlobalPoint(measurement.get(), true),
                                          second->getProjectedGlobalPoint(measurement.get(), true)};
         CMeasurementLimit limits[2];
