@@ -173,4 +173,15 @@ ClipStatus concatenate(std::vector<gpc_polygon>& parts, gpc_polygon* result) {
     return ClipStatus::ok;
 }
 
+void freeParts(std::vector<gpc_polygon>& parts) {
+    for (gpc_polygon& part : parts)
+        gpc_free_polygon(&part);
+}
+
+ClipStatus joinParts(std::vector<gpc_polygon>& parts, gpc_polygon* result) {
+    const ClipStatus status = concatenate(parts, result);
+    freeParts(parts);
+    return status;
+}
+
 } // namespace polyclip

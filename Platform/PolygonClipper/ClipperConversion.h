@@ -35,6 +35,12 @@ ClipStatus treeToPolygon(const ClipperLib::PolyTree& tree, gpc_polygon* result);
 // empty; on failure the parts keep theirs.
 ClipStatus concatenate(std::vector<gpc_polygon>& parts, gpc_polygon* result);
 
+// Frees the contours of every part.
+void freeParts(std::vector<gpc_polygon>& parts);
+
+// concatenate(), then the parts freed whatever came of it.
+ClipStatus joinParts(std::vector<gpc_polygon>& parts, gpc_polygon* result);
+
 inline double toMetres(ClipperLib::cInt units) { return static_cast<double>(units) / kUnitsPerMetre; }
 
 } // namespace polyclip

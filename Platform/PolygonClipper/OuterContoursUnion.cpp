@@ -42,11 +42,6 @@ ClipStatus uniteGroup(const ClipperLib::Paths& rings, gpc_polygon* result) {
     return treeToPolygon(tree, result);
 }
 
-void freeAll(std::vector<gpc_polygon>& parts) {
-    for (gpc_polygon& part : parts)
-        gpc_free_polygon(&part);
-}
-
 } // namespace
 
 ClipStatus gpc_union_of_outer_contours(const gpc_polygon* polygon, gpc_polygon* result) {
@@ -81,20 +76,18 @@ ClipStatus gpc_union_of_outer_contours(const gpc_polygon* polygon, gpc_polygon* 
             parts.push_back({0, nullptr, nullptr});
             const ClipStatus status = uniteGroup(ringsOfGroup, &parts.back());
             if (status != ClipStatus::ok) {
-                freeAll(parts);
+                freeParts(parts);
                 return status;
             }
         }
     } catch (const std::bad_alloc&) {
-        freeAll(parts);
+        freeParts(parts);
         return ClipStatus::outOfMemory;
     } catch (...) {
-        freeAll(parts);
+        freeParts(parts);
         return ClipStatus::failed;
     }
-    const ClipStatus status = concatenate(parts, result);
-    freeAll(parts);
-    return status;
+    return joinParts(parts, result);
 }
 
 } // namespace polyclip

@@ -47,11 +47,6 @@ void* roomFor(void* block, size_t used, size_t needed, size_t size) {
     return grown;
 }
 
-void freeAll(std::vector<gpc_polygon>& parts) {
-    for (gpc_polygon& part : parts)
-        gpc_free_polygon(&part);
-}
-
 // subject op clip, group by group; the result is the same set, its contours in another order.
 ClipStatus clipByGroups(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
     std::vector<gpc_polygon> parts;
@@ -86,17 +81,15 @@ ClipStatus clipByGroups(gpc_op op, const gpc_polygon* subject, const gpc_polygon
             if (status == ClipStatus::ok)
                 status = treeToPolygon(tree, &parts.back());
             if (status != ClipStatus::ok) {
-                freeAll(parts);
+                freeParts(parts);
                 return status;
             }
         }
     } catch (const std::bad_alloc&) {
-        freeAll(parts);
+        freeParts(parts);
         return ClipStatus::outOfMemory;
     }
-    const ClipStatus status = concatenate(parts, result);
-    freeAll(parts);
-    return status;
+    return joinParts(parts, result);
 }
 
 } // namespace
