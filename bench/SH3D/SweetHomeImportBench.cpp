@@ -5,8 +5,11 @@
 #include "bench/BenchGlobals.h"
 
 #include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -135,15 +138,8 @@ void timeWallHome(benchmark::State& state, Environment& env, const std::string& 
 }
 
 // A home of only walls, by their number: squares of four walls 3 m wide, 1 m apart, each its own
-// room, the file's order row by row. The import (joints, rooms, automatic floors and ceilings)
-// should grow with the walls, not with their square.
-void BM_ImportManyWalls(benchmark::State& state) {
-    Environment& env = environment();
-    if (!env.started) {
-        state.SkipWithError("the environment did not start");
-        return;
-    }
-    const int walls = int(state.range(0));
+// room, the file's order row by row.
+std::string squaresHome(int walls) {
     const int rooms = walls / 4, side = int(std::ceil(std::sqrt(double(rooms))));
     std::ostringstream xml;
     xml << "<home><level id='a' elevation='0' height='250'/>";
@@ -155,7 +151,18 @@ void BM_ImportManyWalls(benchmark::State& state) {
                 << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
     }
     xml << "</home>";
-    timeWallHome(state, env, xml.str(), nullptr);
+    return xml.str();
+}
+
+// The import (joints, rooms, automatic floors and ceilings) should grow with the walls, not with
+// their square.
+void BM_ImportManyWalls(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    timeWallHome(state, env, squaresHome(int(state.range(0))), nullptr);
 }
 BENCHMARK(BM_ImportManyWalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -239,3 +246,50 @@ void BM_ParseAndWallsAlone(benchmark::State& state) {
 BENCHMARK(BM_ParseAndWallsAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A controller with a real undo stack, as the window's, so that a read can be given up.
+class UndoController : public UIController {
+public:
+    UndoController() : m_stack(m_loop) {}
+    void destroyOgreDependentResources() override {}
+    CUndoManager* getUndoManager() const override { return &m_stack; }
+
+    CXSimpleRunLoop m_loop;
+    mutable CUndoStack m_stack;
+};
+
+// A home of squares read in one undo step, as the window reads one, and then given up as its
+// Cancel does: only the giving up is timed. Should grow with the walls, not with their square.
+void BM_CancelManyWalls(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    const std::string home = squaresHome(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The project owns its controller.
+        auto* controller = new UndoController;
+        auto project = std::make_unique<CProject>(controller, CProject::SKY_None);
+        CCommands* commands = project->getCommands(true);
+        commands->beginUndoGrouping();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), home, env.folder.string(), {}))
+            state.SkipWithError("the home was not read");
+        state.counters["products"] = double(project->getCurrentBuildingStorey()->getProducts().size());
+        state.ResumeTiming();
+        {
+            const CSpatialStructure::RemovalBatch batch;
+            commands->endUndoGrouping(false);
+        }
+        state.PauseTiming();
+        if (!project->getCurrentBuildingStorey()->getProducts().empty())
+            state.SkipWithError("products were left");
+        controller->m_stack.removeAllActions();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CancelManyWalls)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View3D/CScene.h"
 
 #include <OgreSceneNode.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace zelkcore {
 
@@ -154,6 +156,53 @@ void CSpatialStructure::deleteRootEvent(CRoot* root) {
     }
     if (selfGoing)
         destroyScene();
+}
+
+namespace {
+
+// What the open removal batches of this thread have taken out, in order, and from where.
+struct RemovalBatchState {
+    int depth = 0;
+    std::vector<std::pair<CObjPointer<CSpatialStructure>, CObjPointer<CProduct>>> removed;
+    // Storeys whose room drops wait for the batch's end: each drop walks the whole storey.
+    std::vector<CObjPointer<CProduct>> deferringStoreys;
+};
+
+thread_local RemovalBatchState tl_removals;
+
+} // namespace
+
+CSpatialStructure::RemovalBatch::RemovalBatch() { ++tl_removals.depth; }
+
+CSpatialStructure::RemovalBatch::~RemovalBatch() {
+    if (--tl_removals.depth > 0)
+        return;
+    // The products are held until they are told of, so that no address in the set is reused.
+    const auto removed = std::exchange(tl_removals.removed, {});
+    const auto deferring = std::exchange(tl_removals.deferringStoreys, {});
+    if (!removed.empty())
+        tellOfRemovals(removed);
+    for (const auto& storey : deferring)
+        static_cast<CBuildingStorey*>(storey.get())->getRoomDatabase()->endDeferringRoomDrops();
+}
+
+void CSpatialStructure::RemovalBatch::tellOfRemovals(
+    const std::vector<std::pair<CObjPointer<CSpatialStructure>, CObjPointer<CProduct>>>& removed) {
+    std::unordered_set<const CRoot*> going;
+    going.reserve(removed.size());
+    std::vector<CSpatialStructure*> structures;
+    std::unordered_set<const CSpatialStructure*> seen;
+    for (const auto& [structure, product] : removed) {
+        going.insert(product.get());
+        if (seen.insert(structure.get()).second)
+            structures.push_back(structure.get());
+    }
+    // What stayed hears of everything that went; what went hears of what went with it, as one
+    // taken out after another would have.
+    for (CSpatialStructure* structure : structures)
+        structure->deleteRootsEvent(going);
+    for (const auto& entry : removed)
+        entry.second->deleteRootsEvent(going);
 }
 
 void CSpatialStructure::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
@@ -356,11 +405,26 @@ int CSpatialStructure::removeProduct(CProduct* product) {
             return -1;
         index = static_cast<int>(it - m_products.begin());
         product->beforeRemoveEvent();
-        deleteRootEvent(product);
+        // A structure's going reaches everything below it: it is told at once even in a batch.
+        if (tl_removals.depth > 0 && !product->isKindOf(ECI_SpatialStructure)) {
+            if (CBuildingStorey* storey = getMyBuildingStorey(); storey && storey->getRoomDatabase()) {
+                auto& deferring = tl_removals.deferringStoreys;
+                if (std::find(deferring.begin(), deferring.end(), storey) == deferring.end()) {
+                    deferring.emplace_back(storey);
+                    storey->getRoomDatabase()->beginDeferringRoomDrops();
+                }
+            }
+            product->deleteRootEvent(product);
+            tl_removals.removed.emplace_back(CObjPointer<CSpatialStructure>(this), holder);
+        } else {
+            deleteRootEvent(product);
+        }
         // The events may have changed the list; the product is taken out where it stands now.
-        const auto at = std::find(m_products.begin(), m_products.end(), holder);
-        if (at != m_products.end())
-            m_products.erase(at);
+        const size_t at = size_t(index) < m_products.size() && m_products[size_t(index)] == holder
+                              ? size_t(index)
+                              : size_t(std::find(m_products.begin(), m_products.end(), holder) - m_products.begin());
+        if (at < m_products.size())
+            m_products.erase(m_products.begin() + std::ptrdiff_t(at));
         noteMembershipChange();
     } else {
         if (std::find(m_auxiliaryProducts.begin(), m_auxiliaryProducts.end(), holder) == m_auxiliaryProducts.end())

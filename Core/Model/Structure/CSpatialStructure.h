@@ -5,6 +5,7 @@
 #include "Core/Model/Products/CProduct.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zelkcore {
@@ -82,6 +83,23 @@ public:
     CObjPointer<CProduct> createNewProduct(EClassIdentification classId, bool newGuid);
 
     virtual int removeProduct(CProduct* product);
+
+    // While one is open on this thread, an element taken out of a structure hears of its own
+    // going at once, and the products left hear of all that went together when the outermost
+    // one closes: taking many out costs their number, not its square (each would otherwise tell
+    // every product of its storey). For giving up a big read, where no step between the removals
+    // asks the products left about the ones gone.
+    class RemovalBatch {
+    public:
+        RemovalBatch();
+        ~RemovalBatch();
+        RemovalBatch(const RemovalBatch&) = delete;
+        RemovalBatch& operator=(const RemovalBatch&) = delete;
+
+    private:
+        static void tellOfRemovals(
+            const std::vector<std::pair<CObjPointer<CSpatialStructure>, CObjPointer<CProduct>>>& removed);
+    };
 
     // An element or a spatial structure goes into the sorted product list, anything else into the
     // auxiliary list; the product's parent becomes this structure.

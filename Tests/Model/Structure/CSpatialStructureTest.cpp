@@ -336,5 +336,81 @@ TEST(CSpatialStructure, aRemovedTreeTellsEachProductOfItsGoingOnceWhateverItsDep
     EXPECT_EQ(levels.back()->getParent(), levels[kDepth - 2].get());
 }
 
+TEST(CSpatialStructure, productsTakenOutInABatchHearOfThemselvesAtOnceAndTheRestOfAllOnceAtItsEnd) {
+    struct Case {
+        const char* name;
+        bool batch;
+        bool groupGoes;
+    };
+    for (const Case& c : {Case{"one by one", false, false}, Case{"in a batch", true, false},
+                          Case{"in a batch with a structure", true, true}}) {
+        SCOPED_TRACE(c.name);
+        // The log outlives the project, whose end the products still tell.
+        std::vector<std::string> log;
+        ProjectWithTwoStoreys f;
+        std::map<std::string, CObjPointer<DeletionLog>> named;
+        auto add = [&](CSpatialStructure* parent, const std::string& name, EClassIdentification classId) {
+            named[name] = new DeletionLog(parent, name, log, classId);
+            named[name]->m_structure = parent;
+            parent->addProduct(named[name].get());
+        };
+        for (const char* name : {"a", "b", "c", "d", "e"})
+            add(f.ground.get(), name, ECI_Element);
+        add(f.ground.get(), "note", ECI_Text);
+        // A group's product hears of what its storey loses too.
+        CObjPointer<CSpatialStructure> group(new CSpatialStructure(f.ground.get(), true));
+        f.ground->addProduct(group.get());
+        add(group.get(), "g", ECI_Element);
+        const std::vector<std::string> going = {"b", "d", "e"};
+        std::vector<std::string> duringBatch;
+        {
+            std::unique_ptr<CSpatialStructure::RemovalBatch> batch;
+            if (c.batch)
+                batch = std::make_unique<CSpatialStructure::RemovalBatch>();
+            for (const std::string& name : going)
+                ASSERT_GE(f.ground->removeProduct(named[name].get()), 0);
+            if (c.groupGoes) {
+                ASSERT_GE(f.ground->removeProduct(group.get()), 0);
+            }
+            duringBatch = log;
+            for (const std::string& name : going)
+                EXPECT_EQ(named[name]->getParent(), nullptr);
+        }
+        auto heard = [&](const std::vector<std::string>& lines, const std::string& who) {
+            std::vector<std::string> own;
+            for (const std::string& line : lines)
+                if (line.compare(0, who.size() + 1, who + " ") == 0)
+                    own.push_back(line.substr(who.size() + 1));
+            return own;
+        };
+        using Lines = std::vector<std::string>;
+        if (!c.batch) {
+            // Each going product tells every product still in the storey, itself included.
+            EXPECT_EQ(heard(log, "a"), (Lines{"of b", "of d", "of e"}));
+            EXPECT_EQ(heard(log, "g"), (Lines{"of b", "of d", "of e"}));
+            EXPECT_EQ(heard(log, "d"), (Lines{"of b", "of d"}));
+            continue;
+        }
+        // While the batch is open only the going elements hear, each of itself; a going
+        // structure is told of at once, as outside a batch.
+        const Lines ofGroup = c.groupGoes ? Lines{"of ?"} : Lines{};
+        for (const char* name : {"a", "c", "note"})
+            EXPECT_EQ(heard(duringBatch, name), ofGroup);
+        for (const std::string& name : going)
+            EXPECT_EQ(heard(duringBatch, name), Lines{"of " + name});
+        EXPECT_EQ(heard(duringBatch, "g"), c.groupGoes ? Lines{"of room"} : Lines{});
+        // At its end the rest hear of all the going elements once, and so do those that went.
+        for (const char* name : {"a", "c", "note"}) {
+            Lines expected = ofGroup;
+            expected.push_back("of all 3");
+            EXPECT_EQ(heard(log, name), expected);
+        }
+        EXPECT_EQ(heard(log, "g"), c.groupGoes ? Lines{"of room"} : Lines{"of all 3"});
+        for (const std::string& name : going)
+            EXPECT_EQ(heard(log, name), (Lines{"of " + name, "of all 3"}));
+        EXPECT_EQ(f.ground->getProducts().size(), c.groupGoes ? 2u : 3u);
+    }
+}
+
 } // namespace
 } // namespace quillotest

@@ -398,7 +398,13 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
         CXProgressCallbackQt progress(sheet);
         imported = project->updateInvalid3DRepresentations(&progress);
     }
-    commands->endUndoGrouping(imported);
+    if (imported) {
+        commands->endUndoGrouping(true);
+    } else {
+        // Giving a big home up takes its products out together, each told of once.
+        const CSpatialStructure::RemovalBatch batch;
+        commands->endUndoGrouping(false);
+    }
     if (sheet) {
         if (sheet->isSheetUp())
             sheet->endModalProgressSheet();
