@@ -164,8 +164,7 @@ TEST_F(QuilloImportCancel, aHomeGivenUpWhileIts3DViewIsBuiltLeavesNothingAndOneQ
             ASSERT_TRUE(playInWindow(kBuilding, {{"Escape", true, 30}, {"Escape", false, 30}}, 10000));
         else
             ASSERT_TRUE(clickXPointer(cancel.center().x(), cancel.center().y()));
-        // The sheet goes once what was read has been taken out again, which takes a few seconds
-        // more: every wall taken out is told to the others.
+        // The sheet goes once what was read has been taken out again.
         EXPECT_TRUE(waitFor([] { return !shown(kBuilding); }, 60000)) << "the sheet did not go on its Cancel";
         const Held held = saveAndRead(m_path);
         EXPECT_EQ(held.walls, 0u) << "the home was given up";
