@@ -188,21 +188,27 @@ CSpatialStructure::RemovalBatch::~RemovalBatch() {
 
 void CSpatialStructure::RemovalBatch::tellOfRemovals(
     const std::vector<std::pair<CObjPointer<CSpatialStructure>, CObjPointer<CProduct>>>& removed) {
+    // A product put back before the end is not gone.
     std::unordered_set<const CRoot*> going;
     going.reserve(removed.size());
     std::vector<CSpatialStructure*> structures;
     std::unordered_set<const CSpatialStructure*> seen;
     for (const auto& [structure, product] : removed) {
+        if (product->getParent())
+            continue;
         going.insert(product.get());
         if (seen.insert(structure.get()).second)
             structures.push_back(structure.get());
     }
+    if (going.empty())
+        return;
     // What stayed hears of everything that went; what went hears of what went with it, as one
     // taken out after another would have.
     for (CSpatialStructure* structure : structures)
         structure->deleteRootsEvent(going);
     for (const auto& entry : removed)
-        entry.second->deleteRootsEvent(going);
+        if (going.count(entry.second.get()))
+            entry.second->deleteRootsEvent(going);
 }
 
 void CSpatialStructure::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {

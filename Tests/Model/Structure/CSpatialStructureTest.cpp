@@ -341,9 +341,11 @@ TEST(CSpatialStructure, productsTakenOutInABatchHearOfThemselvesAtOnceAndTheRest
         const char* name;
         bool batch;
         bool groupGoes;
+        bool putBack;
     };
-    for (const Case& c : {Case{"one by one", false, false}, Case{"in a batch", true, false},
-                          Case{"in a batch with a structure", true, true}}) {
+    for (const Case& c : {Case{"one by one", false, false, false}, Case{"in a batch", true, false, false},
+                          Case{"in a batch with a structure", true, true, false},
+                          Case{"in a batch, one put back", true, false, true}}) {
         SCOPED_TRACE(c.name);
         // The log outlives the project, whose end the products still tell.
         std::vector<std::string> log;
@@ -375,6 +377,8 @@ TEST(CSpatialStructure, productsTakenOutInABatchHearOfThemselvesAtOnceAndTheRest
             duringBatch = log;
             for (const std::string& name : going)
                 EXPECT_EQ(named[name]->getParent(), nullptr);
+            if (c.putBack)
+                f.ground->addProduct(named["e"].get());
         }
         auto heard = [&](const std::vector<std::string>& lines, const std::string& who) {
             std::vector<std::string> own;
@@ -400,15 +404,18 @@ TEST(CSpatialStructure, productsTakenOutInABatchHearOfThemselvesAtOnceAndTheRest
             EXPECT_EQ(heard(duringBatch, name), Lines{"of " + name});
         EXPECT_EQ(heard(duringBatch, "g"), c.groupGoes ? Lines{"of room"} : Lines{});
         // At its end the rest hear of all the going elements once, and so do those that went.
+        // One put back before the end is not told as gone: it hears of the others as the rest
+        // does.
+        const std::string ofAll = c.putBack ? "of all 2" : "of all 3";
         for (const char* name : {"a", "c", "note"}) {
             Lines expected = ofGroup;
-            expected.push_back("of all 3");
+            expected.push_back(ofAll);
             EXPECT_EQ(heard(log, name), expected);
         }
-        EXPECT_EQ(heard(log, "g"), c.groupGoes ? Lines{"of room"} : Lines{"of all 3"});
+        EXPECT_EQ(heard(log, "g"), c.groupGoes ? Lines{"of room"} : Lines{ofAll});
         for (const std::string& name : going)
-            EXPECT_EQ(heard(log, name), (Lines{"of " + name, "of all 3"}));
-        EXPECT_EQ(f.ground->getProducts().size(), c.groupGoes ? 2u : 3u);
+            EXPECT_EQ(heard(log, name), (Lines{"of " + name, ofAll}));
+        EXPECT_EQ(f.ground->getProducts().size(), (c.groupGoes ? 2u : 3u) + (c.putBack ? 1u : 0u));
     }
 }
 
