@@ -6,8 +6,8 @@
 
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Controller/UIController.h"
-#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Project/CProject.h"
@@ -245,8 +245,6 @@ void BM_ParseAndWallsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndWallsAlone)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
 // A controller with a real undo stack, as the window's, so that a read can be given up.
 class UndoController : public UIController {
 public:
@@ -293,3 +291,5 @@ void BM_CancelManyWalls(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CancelManyWalls)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

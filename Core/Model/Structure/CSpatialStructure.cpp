@@ -165,7 +165,7 @@ struct RemovalBatchState {
     int depth = 0;
     std::vector<std::pair<CObjPointer<CSpatialStructure>, CObjPointer<CProduct>>> removed;
     // Storeys whose room drops wait for the batch's end: each drop walks the whole storey.
-    std::vector<CObjPointer<CProduct>> deferringStoreys;
+    std::vector<CObjPointer<CBuildingStorey>> deferringStoreys;
 };
 
 thread_local RemovalBatchState tl_removals;
@@ -183,7 +183,7 @@ CSpatialStructure::RemovalBatch::~RemovalBatch() {
     if (!removed.empty())
         tellOfRemovals(removed);
     for (const auto& storey : deferring)
-        static_cast<CBuildingStorey*>(storey.get())->getRoomDatabase()->endDeferringRoomDrops();
+        storey->getRoomDatabase()->endDeferringRoomDrops();
 }
 
 void CSpatialStructure::RemovalBatch::tellOfRemovals(
