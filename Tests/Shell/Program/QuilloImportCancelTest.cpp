@@ -127,16 +127,8 @@ protected:
         const QRect name = printed.rect("ImportPanel/fileNameEdit");
         XWindowFrame panel;
         ASSERT_TRUE(!name.isEmpty() && findXWindow(kPanel, 10000, panel)) << printed.all().toStdString();
-        ASSERT_TRUE(clickXPointer(name.center().x(), name.center().y()));
-        QTest::qWait(300);
-        ASSERT_TRUE(playInWindow(kPanel, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
-                                 10000));
-        std::vector<std::string> keys;
-        for (const char c : (m_models / model).string())
-            keys.push_back(c == '/' ? "slash" : c == '.' ? "period" : std::string(1, c));
-        keys.push_back("Return");
         printed.mark();
-        ASSERT_NO_FATAL_FAILURE(pressKeysInWindow(keys, kPanel));
+        ASSERT_NO_FATAL_FAILURE(retypeField(name, (m_models / model).string(), kPanel));
     }
 
     TemporaryFolder m_folder, m_home;
